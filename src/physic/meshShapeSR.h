@@ -6,6 +6,12 @@
 #include "platform/physics/scene.h"
 #include "platform/physics/shape.h"
 
+#include <OGRE/OgreMesh.h>
+#include <OGRE/OgreVector.h>
+
+#include <functional>
+#include <string>
+
 namespace Ogre
 {
 class Entity;
@@ -20,6 +26,11 @@ public:
     // Builds the mesh; on failure (no triangles, bad indices) the shape is marked failed,
     // the reason written to the physics log, and it has no mesh.
     meshShapeSR(Ogre::Entity* entity, scene* physicsScene, bool smooth, const MeshShapeParams& params);
+    // Maps each vertex of the mesh through place instead of copying the mesh first: a placed
+    // track tile reads its type's shared mesh. owner names the shape in the physics log.
+    using PlaceVertex = std::function<Ogre::Vector3(const Ogre::Vector3&)>;
+    meshShapeSR(const Ogre::MeshPtr& mesh, const std::string& owner, scene* physicsScene, bool smooth,
+                const PlaceVertex& place);
     // Shares the other shape's mesh.
     meshShapeSR(const meshShapeSR& other) = default;
     meshShapeSR& operator=(const meshShapeSR&) = delete;
