@@ -7,7 +7,7 @@ namespace XErrorHandlers
 {
 // Once per process, before any display is opened: a protocol error is logged with its request
 // and the game goes on; a lost display connection (the X server ended, the window manager
-// killed the client) is logged and the game ends at once with status 0, running no destructors.
+// killed the client) is logged and the game ends at once with status 1, running no destructors.
 void install();
 // The protocol errors logged so far.
 int errorCount();
