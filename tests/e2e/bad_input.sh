@@ -118,9 +118,23 @@ echo "ok: F8 in a folder that can't be written"
 rm -rf "$HOME/.Quillmor"
 printf 'not a folder' >"$HOME/.Quillmor"
 start_game
-game_window >/dev/null
-sleep 3
-kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended without a writable per-user folder"
+# With no log to wait on, F8 until a screenshot shows the main menu (its green panel at the
+# left): the first presses can come before the game reads the keys.
+menu=""
+for _ in $(seq 30); do
+    press_key F8
+    for _ in $(seq 40); do
+        shot=$(find "$BIN_DIR" -name 'screenshot_*.png' -size +0 | sort -V | tail -n 1)
+        [ -n "$shot" ] && break
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended without a writable per-user folder"
+        sleep 0.05
+    done
+    [ -n "$shot" ] || continue
+    [ "$("$PNG_STATS" "$shot" count 0 350 200 100 0 50 0 90 255 70)" -gt 5000 ] && { menu=$shot; break; }
+    rm -f "$shot"
+done
+[ -n "$menu" ] || fail "no main menu on the display without a writable per-user folder"
+rm -f "$BIN_DIR"/screenshot_*.png
 click_quit
 wait_for_exit 60
 [ "$EXIT_STATUS" = 0 ] || fail "unwritable per-user folder: exit status $EXIT_STATUS"

@@ -11,21 +11,6 @@ TRACK=${2:-FigureEight}
 LIMIT=300  # seconds of race time after the take-over
 KEEP_LOGS_DIR="$BUILD_DIR/e2e-shots/driver_takeover"
 
-# Holds the keys $2... until the race clock is $1 seconds on.
-hold_keys_for() {
-    local until key
-    until=$(awk -v now="$(current_race_time)" -v wait="$1" 'BEGIN { print now + wait }')
-    shift
-    xdotool mousemove --window "$(game_window)" 20 20
-    for key in "$@"; do xdotool keydown "$key"; done
-    for _ in $(seq 1200); do
-        awk -v now="$(current_race_time)" -v until="$until" 'BEGIN { exit !(now >= until) }' && break
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended while the player drove"
-        sleep 0.05
-    done
-    for key in "$@"; do xdotool keyup "$key"; done
-}
-
 start_xvfb
 RACE_RESOLUTION="640 x 480" start_race "$TRACK" \
     '<Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><AdvancedSky enable="false"/>'
@@ -45,7 +30,7 @@ for _ in 1 2 3; do
     xdotool keydown t
     sleep 0.3
     xdotool keyup t
-    poll_count "$OGRE_LOG" 1 5 "Car reset to the last checkpoint" && break
+    poll_count "$OGRE_LOG" "Car reset to the last checkpoint" 1 5 && break
 done
 grep -q "Car reset to the last checkpoint" "$OGRE_LOG" || fail "T did not put the car back"
 sleep 0.5

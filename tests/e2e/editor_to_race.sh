@@ -11,23 +11,10 @@ source "$(dirname "$0")/editor_harness.sh"
 
 start_xvfb
 rm -f "$BIN_DIR"/screenshot_*.png
-screenshot() {
-    sleep 0.4
-    take_screenshot
-    sleep 0.3
-    # KEEP_SHOTS names a folder to keep the screenshots in, for looking at them.
-    if [ -n "${KEEP_SHOTS:-}" ]; then cp "$SHOT" "$KEEP_SHOTS/"; fi
-}
-OGRE_LOG="$USER_DIR/logs/Ogre.log"
-wait_for_ogre_log() {
-    local pattern=$1 count=${2:-1}
-    for _ in $(seq 1200); do
-        [ "$(grep -c -- "$pattern" "$OGRE_LOG" 2>/dev/null)" -ge "$count" ] && return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for '$pattern'"
-        sleep 0.05
-    done
-    fail "no '$pattern' in Ogre.log"
-}
+# The editor answers a click a few frames late. KEEP_SHOTS names a folder to keep the
+# screenshots in, for looking at them.
+SHOT_SETTLE=0.4
+SHOTS_DIR=${KEEP_SHOTS:-}
 
 # The scroll bars' arrows are small: clicked at points inside them for the pointer read exactly
 # or a few pixels up and left, as the game reads it under Xvfb.

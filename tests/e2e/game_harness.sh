@@ -91,37 +91,52 @@ wait_for_log() {
     fail "no '$pattern' in the debug log after ${limit}s"
 }
 
-# Polls (up to $3 seconds) until the file $1 holds at least $2 lines matching $4; 1 when it
-# never does. A game that ends meanwhile fails the test.
+# Polls (up to $4 seconds, never past DEADLINE when a script sets one) until the file $1
+# holds at least $3 lines matching $2; 1 when it never does. A game that ends meanwhile fails
+# the test.
 poll_count() {
-    local file=$1 count=$2 limit=$3 pattern=$4
-    for _ in $(seq $((limit * 20))); do
+    local file=$1 pattern=$2 count=$3 limit=$4
+    local until=$((SECONDS + limit))
+    [ -z "${DEADLINE:-}" ] || [ "$until" -le "$DEADLINE" ] || until=$DEADLINE
+    while :; do
         [ "$(count_in "$file" "$pattern")" -ge "$count" ] && return 0
         kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for '$pattern' ($count)"
+        [ "$SECONDS" -lt "$until" ] || return 1
         sleep 0.05
     done
-    return 1
 }
 
-# Clicks at ($1, $2) until file $3 holds $4 lines matching $5, waiting $6 seconds after each
-# of three clicks: the first click after a screen appears can come before the game reads the
-# pointer. 1 when none is answered.
-click_until_lines() {
-    for _ in 1 2 3; do
-        click_at "$1" "$2"
-        poll_count "$3" "$4" "$6" "$5" && return 0
-    done
-    return 1
+# Fails with $1; with SHOTS_DIR set, the display at that moment is kept as a shot first.
+fail_with_shot() {
+    [ -n "${SHOTS_DIR:-}" ] || fail "$1"
+    echo "$1: keeping the display" >&2
+    screenshot timeout
+    fail "$1; the display then: $KEPT_SHOT"
 }
 
-# Waits (up to $3 seconds) until the log file $1 holds at least $2 lines matching $4.
+# Waits (up to $4 seconds, 60 by default) until the file $1 holds at least $3 lines matching $2.
 wait_for_count() {
-    poll_count "$@" || fail "no '$4' ($2) in $(basename "$1") after ${3}s"
+    local late=""
+    [ -z "${DEADLINE:-}" ] || late=" (or the run's time is up)"
+    poll_count "$1" "$2" "$3" "${4:-60}" || fail_with_shot "no '$2' ($3) in $(basename "$1") after ${4:-60}s$late"
 }
 
 # Waits until the engine's log holds at least $2 lines matching $1, up to $3 seconds.
 wait_for_ogre_log() {
-    wait_for_count "$OGRE_LOG" "${2:-1}" "${3:-30}" "$1"
+    wait_for_count "$OGRE_LOG" "$1" "${2:-1}" "${3:-60}"
+}
+
+# Clicks at ($1, $2) until the file $3 holds $5 lines matching $4 (by default one more than
+# before the first click), waiting $6 seconds (8 by default) after each of three clicks: the
+# first click after a screen appears can come before the game reads the pointer.
+click_until() {
+    local x=$1 y=$2 file=$3 pattern=$4 count=${5:-} wait=${6:-8}
+    [ -n "$count" ] || count=$(($(count_in "$file" "$pattern") + 1))
+    for _ in 1 2 3; do
+        click_at "$x" "$y"
+        poll_count "$file" "$pattern" "$count" "$wait" && return 0
+    done
+    fail_with_shot "clicks at $x $y: no '$pattern' ($count) in $(basename "$file")"
 }
 
 wait_for_file() {
@@ -152,9 +167,9 @@ wait_for_exit() {
 # The number of lines in file $1 matching $2 (0 for a file not yet written).
 count_in() { grep -c -- "$2" "$1" 2>/dev/null || true; }
 
-# Waits (up to $3 s) until file $1 holds more than $2 lines matching $4; 1 when it never does.
+# Waits (up to $4 s) until file $1 holds more than $3 lines matching $2; 1 when it never does.
 wait_for_more() {
-    poll_count "$1" $(($2 + 1)) "$3" "$4"
+    poll_count "$1" "$2" $(($3 + 1)) "$4"
 }
 
 # In a race the player has just started, steps the drivers ("A") until the PID driver, driver
@@ -164,7 +179,7 @@ hand_to_pid_driver() {
     for _ in $(seq 10); do
         steps=$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")
         press_key a
-        wait_for_more "$DEBUG_LOG" "$steps" 10 "^Driver [0-9]*:" || continue
+        wait_for_more "$DEBUG_LOG" "^Driver [0-9]*:" "$steps" 10 || continue
         [[ "$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1)" == "Driver 1:"* ]] && return 0
     done
     return 1
@@ -180,7 +195,7 @@ hand_to_driver() {
         steps=$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")
         [ $((steps - before)) -ge "$wanted" ] && break
         press_key a
-        wait_for_more "$DEBUG_LOG" "$steps" 10 "^Driver [0-9]*:" || true
+        wait_for_more "$DEBUG_LOG" "^Driver [0-9]*:" "$steps" 10 || true
     done
     [[ "$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1)" == "Driver $wanted:"* ]]
 }
@@ -229,6 +244,43 @@ take_screenshot() {
     wait_for_file "$BIN_DIR/screenshot_$shots.png" "${1:-60}"
     SHOT="$BIN_DIR/screenshot_$shots.png"
 }
+
+# A screenshot into SHOT; with SHOTS_DIR set it is kept there too, as <nn>_$1.png, its path in
+# KEPT_SHOT. A script may set SHOT_SETTLE: the seconds waited before and after each shot, for
+# a screen that answers the last click a few frames late.
+screenshot() {
+    sleep "${SHOT_SETTLE:-0}"
+    take_screenshot
+    sleep "${SHOT_SETTLE:-0}"
+    KEPT_SHOT=""
+    if [ -n "${SHOTS_DIR:-}" ]; then
+        mkdir -p "$SHOTS_DIR"
+        KEPT_SHOT="$SHOTS_DIR/$(printf %02d "$shots")_${1:-shot}.png"
+        cp "$SHOT" "$KEPT_SHOT"
+    fi
+}
+
+# A shot can show a frame from before the last input: shoots again (up to $2 times) until
+# the shell test $3 holds for the new shot (named $1); fails with $4. Only the shot that
+# passed is kept.
+shoot_until() {
+    local name=$1 tries=$2 condition=$3 message=$4
+    for _ in $(seq "$tries"); do
+        screenshot "$name"
+        eval "$condition" && return 0
+        drop_shot
+        sleep 0.2
+    done
+    fail "$message"
+}
+
+# Forgets the kept copy of the last shot (a try that did not show what was waited for).
+drop_shot() {
+    [ -z "${KEPT_SHOT:-}" ] || rm -f "$KEPT_SHOT"
+}
+
+# Pixels of the last shot in the region $1..$4 (x y w h) whose colour lies in the box $5..$10.
+count_pixels() { "$PNG_STATS" "$SHOT" count "$@"; }
 
 # Clicks at a point given in fractions of the window.
 click_at() {

@@ -8,11 +8,8 @@ start_xvfb
 mkdir -p "$USER_DIR/maps"
 printf '<Map name="Broken" terrain="NoSuchTerrain" highscore="Broken.sde">\n' >"$USER_DIR/maps/Broken.map"
 rm -f "$BIN_DIR"/screenshot_*.png
-screenshot() {
-    sleep 0.4
-    take_screenshot
-    sleep 0.3
-}
+# The menus answer a click a few frames late.
+SHOT_SETTLE=0.4
 
 start_game
 wait_for_log "first frame after"

@@ -24,52 +24,6 @@ rm -f "$BIN_DIR"/screenshot_*.png
 rm -rf "$SHOTS_DIR"
 mkdir -p "$SHOTS_DIR"
 
-# F8, then waits for the file; the shot is kept as $SHOTS_DIR/<nn>_$1.png.
-screenshot() {
-    take_screenshot
-    cp "$SHOT" "$SHOTS_DIR/$(printf %02d "$shots")_$1.png"
-}
-
-# A shot can show a frame from before the last input: shoots again (up to $2 times) until
-# the shell test $3 holds for the new shot; fails with $4.
-shoot_until() {
-    local name=$1 tries=$2 condition=$3 message=$4
-    for _ in $(seq "$tries"); do
-        screenshot "$name"
-        eval "$condition" && return 0
-        rm "$SHOTS_DIR/$(printf %02d "$shots")_$name.png"
-        sleep 0.2
-    done
-    fail "$message"
-}
-
-# Pixels of the last shot in the region $1..$4 (x y w h) whose colour lies in the box $5..$10.
-count_pixels() { "$PNG_STATS" "$SHOT" count "$@"; }
-
-# Waits (up to $4 seconds, never past the run's deadline) until file $1 holds $3 lines
-# matching $2; on a timeout the display at that moment is kept as a shot too.
-wait_lines() {
-    local file=$1 pattern=$2 count=$3 limit=${4:-60}
-    local until=$((SECONDS + limit))
-    [ "$until" -le "$DEADLINE" ] || until=$DEADLINE
-    while [ "$SECONDS" -lt "$until" ]; do
-        [ "$(grep -c -- "$pattern" "$file" 2>/dev/null)" -ge "$count" ] && return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for '$pattern' ($count)"
-        sleep 0.05
-    done
-    screenshot timeout
-    fail "no '$pattern' ($count) in $(basename "$file") after ${limit}s (or the run's time is up); the display then: $SHOTS_DIR/$(printf %02d "$shots")_timeout.png"
-}
-
-# Clicks at ($1, $2) until the log $3 gains a line matching $4: the first click after a screen
-# appears can come before the game reads the pointer.
-click_until() {
-    local x=$1 y=$2 file=$3 pattern=$4
-    click_until_lines "$x" "$y" "$file" $(($(count_in "$file" "$pattern") + 1)) "$pattern" 3 && return 0
-    screenshot timeout
-    fail "clicks at $x $y: no new '$pattern' in $(basename "$file")"
-}
-
 # Sky blue across the upper screen: a race frame, not a menu.
 race_frame() { [ "$(count_pixels 0 100 1024 100 60 100 180 200 230 255)" -gt 50000 ]; }
 # The speed's second digit (white, bottom right): the car is under way.
@@ -100,7 +54,7 @@ to_main_menu_from_race() {
     local menus
     menus=$(count_in "$OGRE_LOG" "In-game menu requested")
     press_key Escape
-    wait_lines "$OGRE_LOG" "In-game menu requested" $((menus + 1)) 30
+    wait_for_count "$OGRE_LOG" "In-game menu requested" $((menus + 1)) 30
     shoot_until "$1_paused" 20 '! race_frame' "no in-game menu on the display"
     click_until $IN_GAME_MAIN_MENU "$OGRE_LOG" "$MAIN_MENU_LAYOUT"
 }
@@ -129,7 +83,7 @@ for effect in Shadow HDR MotionBlur AdvancedSky Vegetation; do
     grep -q "<$effect enable=\"false\"" "$SETTINGS" || fail "$effect is not off in the settings file"
 done
 grep -q "restarting" "$DEBUG_LOG" && fail "switching effects off restarted the engine"
-wait_lines "$OGRE_LOG" "$MAIN_MENU_LAYOUT" 2 30
+wait_for_count "$OGRE_LOG" "$MAIN_MENU_LAYOUT" 2 30
 shoot_until back_in_main_menu 20 '[ "$(count_pixels 0 350 200 100 0 50 0 90 255 70)" -gt 5000 ]' "Save did not lead back to the main menu"
 
 # ---- 3. each built-in track, raced briefly ----
@@ -151,10 +105,10 @@ race_track() {
     local loads
     loads=$(count_in "$OGRE_LOG" "LoadState: the race runs")
     click_until 0.76 0.853 "$OGRE_LOG" "Creating World"  # Next
-    wait_lines "$OGRE_LOG" "LoadState: the race runs" $((loads + 1)) 90
+    wait_for_count "$OGRE_LOG" "LoadState: the race runs" $((loads + 1)) 90
     grep "LoadState: the race runs" "$OGRE_LOG" | tail -n 1 | grep -q "/$name.map" ||
         fail "the level menu's row $row did not load $name: $(grep "LoadState: the race runs" "$OGRE_LOG" | tail -n 1)"
-    wait_lines "$DEBUG_LOG" "^Race started" $((races + 1)) 90
+    wait_for_count "$DEBUG_LOG" "^Race started" $((races + 1)) 90
 }
 drive_briefly() {
     local name=$1
@@ -204,9 +158,9 @@ click_until 0.08 0.93 "$OGRE_LOG" "$MAIN_MENU_LAYOUT"  # Back
 race_track 3 "$TRACK_NAME" own_track
 shoot_until own_track_start 20 'race_frame' "no race frame on the new track"
 select_driver 1
-wait_lines "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
+wait_for_count "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
 screenshot own_track_finish
-wait_lines "$OGRE_LOG" "race over: rank 1" 1 30
+wait_for_count "$OGRE_LOG" "race over: rank 1" 1 30
 first_time=$(grep "^Finish at" "$DEBUG_LOG" | tail -n 1 | sed 's/^Finish at \([0-9:]*\),.*/\1/')
 # The name dialog (its empty black name box) takes the player's name for rank 1 (in white).
 shoot_until name_dialog 20 '[ "$(count_pixels 345 370 330 38 0 0 0 12 12 12)" -gt 5000 ]' "no name dialog"
@@ -222,7 +176,7 @@ first_ms=$("$RACE_FILES" table "$TABLE" | sed -n 2p | cut -f 3)
 races=$(count_in "$DEBUG_LOG" "^Race started")
 click_until 0.332 0.853 "$OGRE_LOG" "Race restarted"  # Race again
 select_driver 0
-wait_lines "$DEBUG_LOG" "^Race started" $((races + 1)) 60
+wait_for_count "$DEBUG_LOG" "^Race started" $((races + 1)) 60
 shoot_until second_start 20 'race_frame && [ "$(count_pixels 380 190 260 150 230 190 0 255 240 110)" -lt 50 ]' \
     "no race frame after the countdown"
 start_shot=$SHOT
@@ -232,12 +186,12 @@ for try in $(seq 30); do
     ghost_pixels=$("$PNG_STATS" "$start_shot" diff "$SHOT" 380 350 260 85)
     [ "$ghost_pixels" -gt 300 ] && race_frame && break
     [ "$try" = 30 ] && fail "no ghost drives ahead of the standing car ($ghost_pixels pixels changed)"
-    rm "$SHOTS_DIR/$(printf %02d "$shots")_ghost_ahead.png"
+    drop_shot
 done
 window=$(game_window)
 xdotool mousemove --window "$window" 20 20
 xdotool keydown Up
-wait_lines "$DEBUG_LOG" "^Finish at" 2 60
+wait_for_count "$DEBUG_LOG" "^Finish at" 2 60
 xdotool keyup Up
 second=$(grep "^Finish at" "$DEBUG_LOG" | tail -n 1)
 echo "first run: $first_time; second: $second"
@@ -245,7 +199,7 @@ echo "first run: $first_time; second: $second"
 # The finish shows that difference (yellow, above the car).
 shoot_until second_finish 20 '[ "$(count_pixels 400 70 224 45 230 200 40 255 245 120)" -gt 150 ]' \
     "no difference to the best run on the display at the finish"
-wait_lines "$OGRE_LOG" "race over: rank 1" 2 30
+wait_for_count "$OGRE_LOG" "race over: rank 1" 2 30
 shoot_until second_name_dialog 20 '[ "$(count_pixels 345 370 330 38 0 0 0 12 12 12)" -gt 5000 ]' "no name dialog for the new record"
 xdotool type --delay 120 Ada
 press_key_here Return
@@ -261,7 +215,7 @@ echo "$table"
 # ---- 7. Race again: the A key hands the car to each computer driver, then back ----
 races=$(count_in "$DEBUG_LOG" "^Race started")
 click_until 0.332 0.853 "$OGRE_LOG" "Race restarted"  # Race again
-wait_lines "$DEBUG_LOG" "^Race started" $((races + 1)) 60
+wait_for_count "$DEBUG_LOG" "^Race started" $((races + 1)) 60
 # The driver's panel (dark, over the sky at the top right) with its name (in tan).
 panel_shown() {
     [ "$(count_pixels 740 15 270 55 20 40 70 90 100 130)" -gt 5000 ] &&

@@ -4,33 +4,17 @@
 # track is raced again at the end: its lightmap then comes from the cache, not baked. The
 # default settings grow trees on the grass and the desert terrain.
 source "$(dirname "$0")/game_harness.sh" "$1"
+source "$(dirname "$0")/racedriver_harness.sh"
 
 TRACKS=(TestLoop FigureEight DesertRun TestLoop)
-OGRE_LOG="$USER_DIR/logs/Ogre.log"
-CONTROL="$WORK/control"
 
 start_xvfb
-mkdir -p "$USER_DIR"
 # Settings software GL draws fast enough at: 800 x 600, medium textures (no anisotropic
 # filtering), no HDR, the plain sky box. The waits below count the race's own clock, so a
 # slow frame rate makes the test longer, never wrong.
-printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow quality="1"/><HDR enable="false"/><AdvancedSky enable="false"/></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
 rm -f "$BIN_DIR"/screenshot_*.png
-args=()
-for track in "${TRACKS[@]}"; do args+=("../media/maps/$track.map"); done
-(cd "$BIN_DIR" && exec ./quillmor_racedriver "$CONTROL" "${args[@]}" >"$WORK/stdout" 2>"$WORK/stderr") &
-GAME_PID=$!
-
-# Waits until the driver's output has $2 lines matching $1.
-wait_for_output() {
-    local pattern=$1 count=$2 limit=${3:-120}
-    for _ in $(seq $((limit * 20))); do
-        [ "$(grep -c -- "$pattern" "$WORK/stdout" 2>/dev/null)" -ge "$count" ] && return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended while waiting for '$pattern'"
-        sleep 0.05
-    done
-    fail "no '$pattern' ($count) from the driver after ${limit}s"
-}
+RACE_RESOLUTION="800 x 600" start_race "${TRACKS[*]}" \
+    '<Texture quality="1"/><Shadow quality="1"/><HDR enable="false"/><AdvancedSky enable="false"/>'
 
 # The newest speed report of the current race (the RACE-th "race ready" on): "speed <km/h> at
 # <x> <z> heading <degrees> throttle <0..1> gear <n> rpm <n> race <seconds> phase <n>". An
@@ -65,26 +49,11 @@ wait_for_report() {
     fail "$message: no report for 150s (last report: $REPORT)"
 }
 
-count_in_log() {
-    grep -c -- "$1" "$OGRE_LOG" || true
-}
-
-# Waits for $2 lines matching $1 in the engine's log; fails with $3. A frame reads the keys:
-# the limit is long enough for the slowest frame of software GL.
-wait_for_log_count() {
-    for _ in $(seq 600); do
-        [ "$(count_in_log "$1")" -ge "$2" ] && return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended: $3"
-        sleep 0.1
-    done
-    fail "$3"
-}
-
 escapes=0
 for i in "${!TRACKS[@]}"; do
     track=${TRACKS[$i]}
     n=$((i + 1))
-    wait_for_output "race ready" "$n"
+    wait_for_output "race ready" "$n" 120
     RACE=$n
     # The accelerator goes down once the countdown has let the car go (phase 20: racing), as a
     # player's does; held through the countdown the car launches at the limiter and spins its wheels.
@@ -107,13 +76,13 @@ for i in "${!TRACKS[@]}"; do
     echo "$track: steered left: heading $heading1 -> $heading2"
     # Held until the reset is logged: the driving input reads the key once a frame, and a
     # held reset key resets once.
-    resets=$(count_in_log "Car reset to the last checkpoint")
+    resets=$(count_in "$OGRE_LOG" "Car reset to the last checkpoint")
     xdotool keydown t
-    wait_for_log_count "Car reset to the last checkpoint" $((resets + 1)) "$track: no car reset logged"
+    wait_for_ogre_log "Car reset to the last checkpoint" $((resets + 1))
     xdotool keyup t
     xdotool key Escape
     escapes=$((escapes + 1))
-    wait_for_log_count "In-game menu requested" "$escapes" "$track: no in-game menu request logged"
+    wait_for_ogre_log "In-game menu requested" "$escapes"
     echo next >"$CONTROL"
 done
 wait_for_exit 60
@@ -121,11 +90,15 @@ wait_for_exit 60
 grep "loaded in\|first race frame\|peak" "$WORK/stdout"
 
 # Three tracks baked their terrain lightmap once; the second TestLoop read it from the cache.
-[ "$(count_in_log "Creating Lightmap...")" = 3 ] || fail "lightmaps baked $(count_in_log "Creating Lightmap...") times, not 3"
+[ "$(count_in "$OGRE_LOG" "Creating Lightmap...")" = 3 ] || fail "lightmaps baked $(count_in "$OGRE_LOG" "Creating Lightmap...") times, not 3"
 # Vegetation is on by default: the grass and the desert terrain plant trees, the valley none.
 ! grep -q "Vegetation failed" "$OGRE_LOG" || fail "$(grep "Vegetation failed" "$OGRE_LOG")"
-planted=$(grep -c "^trees planted: [1-9]" "$WORK/stdout" || true)
-[ "$planted" = 3 ] || fail "trees planted in $planted races, not 3"
+# The driver says how many trees each race planted, after the track's "loaded" line.
+trees=$(awk '/^track .* loaded in/ { track = $2; sub(".*/", "", track); sub("[.]map$", "", track) }
+             /^trees planted: / { print track, $3 }' "$WORK/stdout")
+echo "trees planted:" $trees
+planted=$(awk '($1 == "TestLoop" || $1 == "DesertRun") && $2 > 0' <<<"$trees" | wc -l)
+[ "$planted" = 3 ] || fail "trees planted in $planted of the three races on grass and desert: $trees"
 
 for shot in $(seq "$shots"); do
     png="$BIN_DIR/screenshot_$shot.png"

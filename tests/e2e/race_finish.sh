@@ -28,46 +28,8 @@ rm -f "$BIN_DIR"/screenshot_*.png
 rm -rf "$SHOTS_DIR"
 mkdir -p "$SHOTS_DIR"
 
-# F8, then waits for the file; the shot is also kept as $SHOTS_DIR/<n>_$1.png.
-screenshot() {
-    take_screenshot
-    cp "$SHOT" "$SHOTS_DIR/${shots}_$1.png"
-}
-
-# A shot can show a frame from before the last input: shoots again (up to $2 times) until
-# the shell test $3 holds for the new shot; fails with $4.
-shoot_until() {
-    local name=$1 tries=$2 condition=$3 message=$4
-    for _ in $(seq "$tries"); do
-        screenshot "$name"
-        eval "$condition" && return 0
-        rm "$SHOTS_DIR/${shots}_$name.png"
-    done
-    fail "$message"
-}
-
 # Sky blue across the upper screen: a race frame, not a menu.
 race_frame() { [ "$(count_pixels 0 100 800 100 60 100 180 200 230 255)" -gt 50000 ]; }
-
-# Pixels of the last shot in the region $1..$4 (x y w h) whose colour lies in the box $5..$10.
-count_pixels() {
-    "$PNG_STATS" "$SHOT" count "$@"
-}
-
-# Waits (up to $3 seconds) for $2 lines matching $1 in the debug log; on a timeout the
-# display at that moment is kept as a shot too.
-wait_for_debug() {
-    local pattern=$1 count=$2 limit=${3:-60}
-    local until=$((SECONDS + limit))
-    [ "$until" -le "$DEADLINE" ] || until=$DEADLINE
-    while [ "$SECONDS" -lt "$until" ]; do
-        [ "$(grep -c -- "$pattern" "$DEBUG_LOG")" -ge "$count" ] && return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for '$pattern' ($count)"
-        sleep 0.05
-    done
-    screenshot timeout
-    fail "no '$pattern' ($count) in the debug log after ${limit}s (or the run's time is up); the display then: $SHOTS_DIR/${shots}_timeout.png"
-}
 
 # Hands the car to driver $1 (0: the player, 1: PID). "A" steps to the next driver and the
 # game logs each step; a press the game never saw is pressed again.
@@ -103,12 +65,12 @@ for try in $(seq 20); do
     digits=$(count_pixels 300 150 200 120 230 190 0 255 240 110)
     [ "$digits" -gt 200 ] && break
     [ "$try" = 20 ] && fail "no countdown digits on the display ($digits pixels)"
-    rm "$SHOTS_DIR/${shots}_countdown.png"
+    drop_shot
 done
 
 # 2. The PID driver takes the car once the race runs; its panel shows at the top right (a
 # dark panel over the sky, the driver's name in tan).
-wait_for_debug "^Race started" 1
+wait_for_count "$DEBUG_LOG" "^Race started" 1
 select_driver 1
 for try in $(seq 20); do
     screenshot ai_driver
@@ -116,11 +78,11 @@ for try in $(seq 20); do
     name=$(count_pixels 515 15 100 20 140 120 60 230 200 130)
     [ "$panel" -gt 5000 ] && [ "$name" -gt 20 ] && break
     [ "$try" = 20 ] && fail "the driver's panel does not show ($panel pixels)"
-    rm "$SHOTS_DIR/${shots}_ai_driver.png"
+    drop_shot
 done
-wait_for_debug "^Checkpoint 1 at" 1 180
-wait_for_debug "^Checkpoint 2 at" 1 180
-wait_for_debug "^Finish at .*, rank 1" 1 120
+wait_for_count "$DEBUG_LOG" "^Checkpoint 1 at" 1 180
+wait_for_count "$DEBUG_LOG" "^Checkpoint 2 at" 1 180
+wait_for_count "$DEBUG_LOG" "^Finish at .*, rank 1" 1 120
 screenshot finish  # the display as the car is over the line: looked at, not judged
 wait_for_ogre_log "race over: rank 1" 1 30
 finish_text=$(grep "^Finish at" "$DEBUG_LOG" | head -n 1 | sed 's/^Finish at \([0-9:]*\),.*/\1/')
@@ -156,13 +118,13 @@ awk "BEGIN { d = $ms / 1000 + $after - $span; exit !($after >= 3 && d >= 0 && d 
 click_at 0.332 0.853  # Race again
 wait_for_ogre_log "Race restarted" 1
 select_driver 0
-wait_for_debug "^Race started" 2
+wait_for_count "$DEBUG_LOG" "^Race started" 2
 press_key Escape
 wait_for_ogre_log "In-game menu requested" 1
 shoot_until ingame_menu 20 '! race_frame' "no in-game menu on the display"
 click_at $IN_GAME_RESTART
 wait_for_ogre_log "Race restarted" 2
-wait_for_debug "^Race started" 3
+wait_for_count "$DEBUG_LOG" "^Race started" 3
 shoot_until start_again 20 'race_frame && [ "$(count_pixels 300 150 200 120 230 190 0 255 240 110)" -lt 50 ]' \
     "no race frame after the restart"
 start_shot=$SHOT
@@ -175,17 +137,17 @@ for try in $(seq 30); do
     ghost_pixels=$("$PNG_STATS" "$start_shot" diff "$SHOT" 300 280 200 65)
     [ "$ghost_pixels" -gt 300 ] && race_frame && break
     [ "$try" = 30 ] && fail "no ghost drives ahead of the standing car ($ghost_pixels pixels changed)"
-    rm "$SHOTS_DIR/${shots}_ghost_ahead.png"
+    drop_shot
 done
 # The PID driver follows it to the first checkpoint, which shows the difference to rank 1.
 select_driver 1
-wait_for_debug "^Checkpoint 1 at .* to the best" 1 120
+wait_for_count "$DEBUG_LOG" "^Checkpoint 1 at .* to the best" 1 120
 for try in $(seq 6); do
     screenshot difference
     difference=$(count_pixels 250 75 300 45 230 200 40 255 245 120)
     [ "$difference" -gt 100 ] && break
     [ "$try" = 6 ] && fail "no checkpoint difference on the display ($difference pixels)"
-    rm "$SHOTS_DIR/${shots}_difference.png"
+    drop_shot
 done
 
 # The ghost keeps step with the race clock: it reaches its last frame when the clock shows the
@@ -193,7 +155,7 @@ done
 # (the span checked above), it crosses the line within a frame of the recorded time. The car
 # goes back to the player (and coasts) so that it does not finish first.
 select_driver 0
-wait_for_debug "^Ghost at its last frame" 1 120
+wait_for_count "$DEBUG_LOG" "^Ghost at its last frame" 1 120
 ghost_end=$(grep -m 1 "^Ghost at its last frame" "$DEBUG_LOG")
 echo "$ghost_end"
 read -r race played run < <(sed 's/.* race time \([0-9.]*\) s, \([0-9.]*\) s played of its \([0-9.]*\) s run.*/\1 \2 \3/' <<<"$ghost_end")
@@ -209,7 +171,7 @@ awk "BEGIN { d = $run - $span; exit !(d > -0.001 && d < 0.001) }" ||
 rm "$TABLE"
 mkdir "$TABLE"
 select_driver 1
-wait_for_debug "^Finish at" 2 180
+wait_for_count "$DEBUG_LOG" "^Finish at" 2 180
 wait_for_ogre_log "race over: rank" 2 30
 grep -q "^Error saving the race results: .*TestLoop.sde: a folder, not a file" "$DEBUG_LOG" ||
     fail "the failed save is not in the debug log"

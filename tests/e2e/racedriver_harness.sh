@@ -10,6 +10,11 @@ start_race() {
     mkdir -p "$USER_DIR"
     printf '<GameConfig><Video><Resolution value="%s"/></Video><Graphics>%s</Graphics></GameConfig>\n' \
         "${RACE_RESOLUTION:-1024 x 768}" "$2" >"$USER_DIR/quillmor.cfg"
+    start_race_as_set "$1"
+}
+
+# As start_race, with the settings file left as it is (one the game's options menu saved).
+start_race_as_set() {
     : >"$WORK/stdout"
     local pin=() maps=() track
     [ -n "${RACE_CORES:-}" ] && pin=(taskset -c "$RACE_CORES")
@@ -49,12 +54,13 @@ current_speed() {
     grep "^speed " "$WORK/stdout" | tail -n 1 | awk '{ print $2 }'
 }
 
-# Holds the accelerator until the car is faster than $1 km/h, up to $2 seconds of racing.
+# Holds the accelerator (the key $3, Up by default) until the car is faster than $1 km/h, up
+# to $2 seconds of racing.
 drive_to_speed() {
     local until
     until=$(awk -v now="$(current_race_time)" -v wait="$2" 'BEGIN { print now + wait }')
     xdotool mousemove --window "$(game_window)" 20 20
-    xdotool keydown Up
+    xdotool keydown "${3:-Up}"
     # By the race clock: a machine loaded by other tests draws fewer frames a second. The wall
     # clock only stops a race that no longer runs.
     for _ in $(seq $(($2 * 20))); do
@@ -98,6 +104,28 @@ turn_left_by() {
     done
     xdotool keyup Left keyup Up
     fail "the car did not turn by $1 degrees in $2 s (heading $start -> $(current_heading))"
+}
+
+# Holds the keys $2... until the race clock is $1 seconds on. The wall clock only stops a race
+# that no longer runs (nothing reported for a minute).
+hold_keys_for() {
+    local until key last="" still=0
+    until=$(awk -v now="$(current_race_time)" -v wait="$1" 'BEGIN { print now + wait }')
+    shift
+    xdotool mousemove --window "$(game_window)" 20 20
+    for key in "$@"; do xdotool keydown "$key"; done
+    until awk -v now="$(current_race_time)" -v until="$until" 'BEGIN { exit !(now >= until) }'; do
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended while $* were held"
+        if [ "$(count_in "$WORK/stdout" "^speed ")" = "$last" ]; then
+            still=$((still + 1))
+            [ "$still" -lt 1200 ] || fail "no report from the race for a minute while $* were held"
+        else
+            last=$(count_in "$WORK/stdout" "^speed ")
+            still=0
+        fi
+        sleep 0.05
+    done
+    for key in "$@"; do xdotool keyup "$key"; done
 }
 
 # Leaves the race; the driver then ends.

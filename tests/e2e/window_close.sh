@@ -34,7 +34,7 @@ for _ in $(seq 10); do
     [[ "$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1)" == "Driver 3:"* ]] && break
     steps=$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")
     press_key a
-    wait_for_more "$DEBUG_LOG" "$steps" 10 "^Driver [0-9]*:" || true
+    wait_for_more "$DEBUG_LOG" "^Driver [0-9]*:" "$steps" 10 || true
 done
 [[ "$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1)" == "Driver 3:"* ]] || fail "the learning driver never took the car"
 sleep 3
