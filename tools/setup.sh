@@ -9,6 +9,7 @@ packages=(
   libopenal-dev libsndfile1-dev libvorbis-dev libfann-dev libboost-serialization-dev
   libtinyxml-dev cimg-dev libpng-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   xdotool libjpeg-dev ccache glslang-tools libx11-dev
+  clang libclang-rt-14-dev  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
 )
 
 missing=()

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite: every test in the plain build,
-# in the sanitizer build the unit tests, then the game itself end to end.
+# in the sanitizer build the unit tests, then the game itself end to end. The benchmarks are
+# built beside the plain build and each run once, briefly; the fuzz targets are built with
+# clang and each replays its seed inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 
-bash tools/build.sh build
+bash tools/build.sh build -DQUILLMOR_BENCH=ON
 (cd build && ctest --output-on-failure -j "$(nproc)")
+# A benchmark that no longer runs fails here; its figures are not judged.
+mkdir -p build/bench-logs
+for bench in build/bin/bench_*; do
+  log="build/bench-logs/$(basename "$bench").txt"
+  "$bench" --benchmark_min_time=0.01 >"$log" 2>&1 || { cat "$log"; echo "FAILED: $bench" >&2; exit 1; }
+  echo "$(basename "$bench"): ran"
+done
+bash tools/fuzz.sh --replay
 
 bash tools/build.sh build-asan -DQUILLMOR_SANITIZE=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

@@ -5,6 +5,7 @@
 #include "LogStream.h"
 #include "PlayState.h"
 #include "gui/MainMenuState.h"
+#include "gui/MenuKeys.h"
 #include "gui/RecordRank.h"
 
 #include <CEGUI/CEGUI.h>
@@ -170,13 +171,10 @@ bool HighScoreMenuState::handleMainMenu(const CEGUI::EventArgs&)
 void HighScoreMenuState::keyPressed(GameManager* manager, const OIS::KeyEvent& event)
 {
     MenuState::keyPressed(manager, event);
-    if (dialogOpen)
-    {
-        if (event.key == OIS::KC_RETURN || event.key == OIS::KC_NUMPADENTER)
-            handleNewHighScoreOk(CEGUI::EventArgs());
-        return;
-    }
-    if (event.key == OIS::KC_ESCAPE)
+    const MenuKey action = highScoreMenuKey(event.key, dialogOpen);
+    if (action == MenuKey::Confirm)
+        handleNewHighScoreOk(CEGUI::EventArgs());
+    else if (action == MenuKey::Leave)
         mainMenuRequested = true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "GameManager.h"
 #include "PlayState.h"
+#include "gui/MenuKeys.h"
 
 #include <CEGUI/CEGUI.h>
 #include <OGRE/OgreFrameListener.h>
@@ -31,7 +32,7 @@ void InGameMenuState::enter()
 void InGameMenuState::keyPressed(GameManager* manager, const OIS::KeyEvent& event)
 {
     MenuState::keyPressed(manager, event);
-    if (event.key == OIS::KC_ESCAPE)
+    if (inGameMenuKey(event.key) == MenuKey::Leave)
         resumeRequested = true;
 }
 

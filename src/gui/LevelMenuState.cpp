@@ -9,9 +9,11 @@
 #include "XMLParser.h"
 #include "gui/LoadState.h"
 #include "gui/MainMenuState.h"
+#include "gui/MenuKeys.h"
 #include "gui/RaceKeysHint.h"
 #include "gui/GuiText.h"
 #include "gui/TextList.h"
+#include "gui/TrackCheck.h"
 #include "gui/TrackListNames.h"
 #include "track/DataFileError.h"
 #include "track/MapObject.h"
@@ -106,27 +108,11 @@ void LevelMenuState::enter()
 
 bool LevelMenuState::describeTrack(const std::string& path, bool standard, MapDescription& description)
 {
-    std::string problem;
-    try
-    {
-        std::unique_ptr<MapDescription> read = XMLParser::getInstance()->loadMapDescription(path);
-        description = *read;
-        description.filePath = path;
-        description.standardMap = standard;
-        getTerrain(description.terrainName);
-        XMLParser::getInstance()->loadMap(path, &tiles);
+    const std::string problem = checkTrack(path, standard, terrains, tiles, description);
+    if (problem.empty())
         return true;
-    }
-    catch (const std::exception& error)
-    {
-        problem = describeError(error);
-    }
-    catch (const char* error)
-    {
-        problem = std::string(error) + " (" + description.terrainName + ")";
-    }
     logMessage("populate MapList: skipped " + path + ": " + problem);
-    problems += "Skipped broken track " + path.substr(path.rfind('/') + 1) + ": " + problem + "\n";
+    problems += skippedTrackLine(path, problem) + "\n";
     return false;
 }
 
@@ -215,7 +201,7 @@ bool LevelMenuState::handleBack(const CEGUI::EventArgs&)
 void LevelMenuState::keyPressed(GameManager* manager, const OIS::KeyEvent& event)
 {
     MenuState::keyPressed(manager, event);
-    if (event.key == OIS::KC_ESCAPE)
+    if (levelMenuKey(event.key) == MenuKey::Leave)
         backRequested = true;
 }
 

@@ -1,0 +1,116 @@
+# The whole way from a finish to a race against the ghost on a track of three tiles (start,
+# one checkpoint, finish), short enough for the sanitizer build: the track is written into the
+# player's maps folder -> Play -> the track -> Next -> "A" hands the car to the PID driver,
+# which finishes -> the name dialog takes "Ada" -> rank 1 in the table, the table and ghost
+# files read back -> Race again: the car stays with the player and the ghost drives the run
+# to its end in step with the race clock -> Escape -> Main menu -> Escape quits, status 0.
+source "$(dirname "$0")/game_harness.sh" "$1"
+
+RACE_FILES="$BUILD_DIR/tools/quillmor_race_files"
+MAPS="$USER_DIR/maps"
+TABLE="$MAPS/Sprint.sde"
+GHOST="$TABLE.shadow"
+SHOTS_DIR="$BUILD_DIR/e2e-shots/race_finish_short"
+KEEP_LOGS_DIR="$SHOTS_DIR"
+
+start_xvfb
+mkdir -p "$MAPS"
+# The settings of the long race test: software GL keeps the physics in real time.
+printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><Vegetation enable="false"/><AdvancedSky enable="false"/></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
+cat >"$MAPS/Sprint.map" <<'EOF'
+<Map name="Sprint.map" highscore="Sprint.sde" terrain="Grass">
+    <TrackObject name="Start" rotation="0" x="10" y="12" />
+    <TrackObject name="Checkpoint" rotation="0" x="10" y="11" checkpoint="1" />
+    <TrackObject name="Finish" rotation="0" x="10" y="10" />
+</Map>
+EOF
+rm -rf "$SHOTS_DIR"
+mkdir -p "$SHOTS_DIR"
+
+count_pixels() { "$PNG_STATS" "$SHOT" count "$@"; }
+
+# Shoots (up to $1 times) until the shell test $2 holds for the shot, kept as
+# $SHOTS_DIR/<n>_$3.png; fails with $4.
+shoot_until() {
+    local tries=$1 condition=$2 name=$3 message=$4
+    for _ in $(seq "$tries"); do
+        take_screenshot
+        eval "$condition" && { cp "$SHOT" "$SHOTS_DIR/${shots}_$name.png"; return 0; }
+    done
+    cp "$SHOT" "$SHOTS_DIR/${shots}_$name.png"
+    fail "$message (the last shot: $SHOTS_DIR/${shots}_$name.png)"
+}
+
+wait_for_debug() { wait_for_count "$DEBUG_LOG" "$2" "${3:-60}" "$1"; }
+
+# Steps the drivers ("A") until the player has the car again.
+back_to_player() {
+    local steps
+    for _ in $(seq 15); do
+        [[ "$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1)" == "Driver 0:"* ]] && return 0
+        steps=$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")
+        press_key a
+        wait_for_more "$DEBUG_LOG" "$steps" 10 "^Driver [0-9]*:" || true
+    done
+    fail "the player never got the car back: $(grep "^Driver" "$DEBUG_LOG" | tail -n 1)"
+}
+
+start_game
+wait_for_log "first frame after"
+click_play
+wait_for_ogre_log "enter LevelMenuState: done!"
+grep -q "skipped.*Sprint.map" "$OGRE_LOG" && fail "the level menu skipped the track: $(grep "skipped.*Sprint" "$OGRE_LOG")"
+# The player's tracks follow the three built-in ones: Sprint is the fourth row.
+click_at 0.3 0.285
+click_at 0.76 0.853  # Next
+wait_for_ogre_log "LoadState: the race runs on .*/maps/Sprint.map" 1 120
+
+# 1. The PID driver drives the first race to the finish: rank 1, and the name dialog opens.
+wait_for_debug "^Race started" 1
+hand_to_pid_driver || fail "the PID driver never took the car"
+wait_for_debug "^Checkpoint 1 at" 1 90
+wait_for_debug "^Finish at .*, rank 1" 1 90
+wait_for_ogre_log "race over: rank 1" 1 30
+finish_text=$(grep -m 1 "^Finish at" "$DEBUG_LOG" | sed 's/^Finish at \([0-9:]*\),.*/\1/')
+
+# 2. The name dialog (its empty black name box) takes "Ada", shown at rank 1 (in white), and
+# the table holds her run with the finish's time, the ghost beside it.
+shoot_until 20 '[ "$(count_pixels 270 278 260 28 0 0 0 12 12 12)" -gt 5000 ]' name_dialog "no name dialog"
+xdotool type --delay 120 Ada
+press_key_here Return
+shoot_until 20 '[ "$(count_pixels 225 95 80 20 200 200 200 255 255 255)" -gt 30 ]' rank_1 "no name at rank 1"
+table=$("$RACE_FILES" table "$TABLE") || fail "the table file does not read: $table"
+echo "$table"
+IFS=$'\t' read -r rank name _ text checkpoints _ < <(sed -n 2p <<<"$table")
+[ "$rank" = 1 ] && [ "$name" = Ada ] || fail "rank 1 is not Ada's: $table"
+[ "$text" = "$finish_text" ] || fail "the table's time $text is not the finish's $finish_text"
+[ "$checkpoints" = 1 ] || fail "the run holds $checkpoints checkpoints, not 1"
+ghost=$("$RACE_FILES" ghost "$GHOST") || fail "the ghost file does not read: $ghost"
+echo "ghost: $ghost"
+read -r _ _ _ _ _ _ _ span <<<"$ghost"
+
+# 3. Race again: the player keeps the car at the start, and the ghost plays the whole run, its
+# last frame reached when the race clock shows the recording's span.
+click_until_lines 0.332 0.853 "$OGRE_LOG" 1 "Race restarted" 5 || fail "Race again does not restart the race"
+back_to_player
+wait_for_debug "^Race started" 2
+wait_for_debug "^Ghost at its last frame" 1 120
+ghost_end=$(grep -m 1 "^Ghost at its last frame" "$DEBUG_LOG")
+echo "$ghost_end"
+read -r race played run < <(sed 's/.* race time \([0-9.]*\) s, \([0-9.]*\) s played of its \([0-9.]*\) s run.*/\1 \2 \3/' <<<"$ghost_end")
+awk "BEGIN { d = $race - $played; exit !(d > -0.02 && d < 0.02) }" ||
+    fail "the ghost played ${played}s while the race clock counted ${race}s"
+awk "BEGIN { d = $run - $span; exit !(d > -0.001 && d < 0.001) }" ||
+    fail "the ghost played a ${run}s run, its file spans ${span}s"
+[ "$(count_in "$DEBUG_LOG" "^Finish at")" = 1 ] || fail "the standing car finished"
+
+# 4. Escape -> the in-game menu -> Main menu -> Escape quits.
+press_key Escape
+wait_for_ogre_log "In-game menu requested" 1
+click_until_lines $IN_GAME_MAIN_MENU "$OGRE_LOG" 2 "load layout MainMenu.xml" 5 || fail "Main menu does not lead there"
+press_key Escape
+wait_for_exit 30
+[ "$EXIT_STATUS" = 0 ] || fail "the game ended with status $EXIT_STATUS"
+! grep -iE "error|exception" "$DEBUG_LOG" || fail "errors in the debug log"
+grep "^Race started\|^Checkpoint\|^Finish\|^Ghost\|^Driver" "$DEBUG_LOG"
+echo "PASS"
