@@ -12,6 +12,8 @@ TABLE="$MAPS/Sprint.sde"
 GHOST="$TABLE.shadow"
 SHOTS_DIR="$BUILD_DIR/e2e-shots/race_finish_short"
 KEEP_LOGS_DIR="$SHOTS_DIR"
+# Gives up with its logs and the display kept before ctest's timeout would lose them.
+DEADLINE=$((SECONDS + 270))
 
 start_xvfb
 mkdir -p "$MAPS"
@@ -27,22 +29,6 @@ EOF
 rm -rf "$SHOTS_DIR"
 mkdir -p "$SHOTS_DIR"
 
-count_pixels() { "$PNG_STATS" "$SHOT" count "$@"; }
-
-# Shoots (up to $1 times) until the shell test $2 holds for the shot, kept as
-# $SHOTS_DIR/<n>_$3.png; fails with $4.
-shoot_until() {
-    local tries=$1 condition=$2 name=$3 message=$4
-    for _ in $(seq "$tries"); do
-        take_screenshot
-        eval "$condition" && { cp "$SHOT" "$SHOTS_DIR/${shots}_$name.png"; return 0; }
-    done
-    cp "$SHOT" "$SHOTS_DIR/${shots}_$name.png"
-    fail "$message (the last shot: $SHOTS_DIR/${shots}_$name.png)"
-}
-
-wait_for_debug() { wait_for_count "$DEBUG_LOG" "$2" "${3:-60}" "$1"; }
-
 # Steps the drivers ("A") until the player has the car again.
 back_to_player() {
     local steps
@@ -50,7 +36,7 @@ back_to_player() {
         [[ "$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1)" == "Driver 0:"* ]] && return 0
         steps=$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")
         press_key a
-        wait_for_more "$DEBUG_LOG" "$steps" 10 "^Driver [0-9]*:" || true
+        wait_for_more "$DEBUG_LOG" "^Driver [0-9]*:" "$steps" 10 || true
     done
     fail "the player never got the car back: $(grep "^Driver" "$DEBUG_LOG" | tail -n 1)"
 }
@@ -66,19 +52,19 @@ click_at 0.76 0.853  # Next
 wait_for_ogre_log "LoadState: the race runs on .*/maps/Sprint.map" 1 120
 
 # 1. The PID driver drives the first race to the finish: rank 1, and the name dialog opens.
-wait_for_debug "^Race started" 1
+wait_for_count "$DEBUG_LOG" "^Race started" 1
 hand_to_pid_driver || fail "the PID driver never took the car"
-wait_for_debug "^Checkpoint 1 at" 1 90
-wait_for_debug "^Finish at .*, rank 1" 1 90
+wait_for_count "$DEBUG_LOG" "^Checkpoint 1 at" 1 90
+wait_for_count "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
 wait_for_ogre_log "race over: rank 1" 1 30
 finish_text=$(grep -m 1 "^Finish at" "$DEBUG_LOG" | sed 's/^Finish at \([0-9:]*\),.*/\1/')
 
 # 2. The name dialog (its empty black name box) takes "Ada", shown at rank 1 (in white), and
 # the table holds her run with the finish's time, the ghost beside it.
-shoot_until 20 '[ "$(count_pixels 270 278 260 28 0 0 0 12 12 12)" -gt 5000 ]' name_dialog "no name dialog"
+shoot_until name_dialog 20 '[ "$(count_pixels 270 278 260 28 0 0 0 12 12 12)" -gt 5000 ]' "no name dialog"
 xdotool type --delay 120 Ada
 press_key_here Return
-shoot_until 20 '[ "$(count_pixels 225 95 80 20 200 200 200 255 255 255)" -gt 30 ]' rank_1 "no name at rank 1"
+shoot_until rank_1 20 '[ "$(count_pixels 225 95 80 20 200 200 200 255 255 255)" -gt 30 ]' "no name at rank 1"
 table=$("$RACE_FILES" table "$TABLE") || fail "the table file does not read: $table"
 echo "$table"
 IFS=$'\t' read -r rank name _ text checkpoints _ < <(sed -n 2p <<<"$table")
@@ -91,10 +77,10 @@ read -r _ _ _ _ _ _ _ span <<<"$ghost"
 
 # 3. Race again: the player keeps the car at the start, and the ghost plays the whole run, its
 # last frame reached when the race clock shows the recording's span.
-click_until_lines 0.332 0.853 "$OGRE_LOG" 1 "Race restarted" 5 || fail "Race again does not restart the race"
+click_until 0.332 0.853 "$OGRE_LOG" "Race restarted" 1 5
 back_to_player
-wait_for_debug "^Race started" 2
-wait_for_debug "^Ghost at its last frame" 1 120
+wait_for_count "$DEBUG_LOG" "^Race started" 2
+wait_for_count "$DEBUG_LOG" "^Ghost at its last frame" 1 120
 ghost_end=$(grep -m 1 "^Ghost at its last frame" "$DEBUG_LOG")
 echo "$ghost_end"
 read -r race played run < <(sed 's/.* race time \([0-9.]*\) s, \([0-9.]*\) s played of its \([0-9.]*\) s run.*/\1 \2 \3/' <<<"$ghost_end")
@@ -107,7 +93,7 @@ awk "BEGIN { d = $run - $span; exit !(d > -0.001 && d < 0.001) }" ||
 # 4. Escape -> the in-game menu -> Main menu -> Escape quits.
 press_key Escape
 wait_for_ogre_log "In-game menu requested" 1
-click_until_lines $IN_GAME_MAIN_MENU "$OGRE_LOG" 2 "load layout MainMenu.xml" 5 || fail "Main menu does not lead there"
+click_until $IN_GAME_MAIN_MENU "$OGRE_LOG" "load layout MainMenu.xml" 2 5
 press_key Escape
 wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "the game ended with status $EXIT_STATUS"
