@@ -135,7 +135,6 @@ TEST_F(ActionMapperTest, DriveActionsBindFromTheSettingsAndUnbindWhole)
     // presses the new action, none the old one.
     drive.unbindAll(&mapper);
     DriveActions fresh;
-    fresh.bindAll(&mapper, &config);
     struct Case
     {
         const char* what;
@@ -157,6 +156,13 @@ TEST_F(ActionMapperTest, DriveActionsBindFromTheSettingsAndUnbindWhole)
         c.old.takePress();
         mapper.setPressed(c.key, true);
         EXPECT_FALSE(c.old.takePress()) << c.what << ": the unbound action is still pressed";
+        mapper.setPressed(c.key, false);
+    }
+    fresh.bindAll(&mapper, &config);
+    for (const Case& c : cases)
+    {
+        mapper.setPressed(c.key, true);
+        EXPECT_FALSE(c.old.takePress()) << c.what;
         EXPECT_TRUE(c.now.isPressed()) << c.what;
         mapper.setPressed(c.key, false);
         EXPECT_FALSE(c.now.isPressed()) << c.what;
