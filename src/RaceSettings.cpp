@@ -18,7 +18,9 @@ unsigned shadowTextureSize(int shadowQuality)
 
 unsigned textureAnisotropy(int textureQuality, bool softwareRenderer)
 {
-    return textureQuality >= 2 && !softwareRenderer ? 8 : 1;
+    // Like the settings, any value but low and medium is high.
+    const bool high = textureQuality != 0 && textureQuality != 1;
+    return high && !softwareRenderer ? 8 : 1;
 }
 
 bool isSoftwareRenderer(const std::string& deviceName)

@@ -5,12 +5,14 @@
 
 namespace RaceSettings
 {
-// Edge length in pixels of the shadow textures for the shadow quality 0, 1 or 2.
+// Edge length in pixels of the shadow textures for the shadow quality 0, 1 or 2; any other
+// value counts as 2, as in the settings.
 unsigned shadowTextureSize(int shadowQuality);
 
 // Anisotropic filtering degree of the lightmapped materials for the texture quality 0, 1 or
 // 2: only the high quality pays for it; 1 means trilinear. A software renderer gets 1 at
 // every quality: filtering anisotropically, it draws a race at a tenth of the frame rate.
+// Any quality other than 0 or 1 counts as 2, as in the settings.
 unsigned textureAnisotropy(int textureQuality, bool softwareRenderer);
 // Whether the render system's device name is one of Mesa's software rasterisers.
 bool isSoftwareRenderer(const std::string& deviceName);

@@ -199,7 +199,15 @@ void OptionsMenuState::fillAudioOptions()
     scroll("SoundVolume")->setScrollPosition(settings->getSoundsVolume());
     check("Music")->setSelected(settings->isMusicEnabled());
     scroll("MusicVolume")->setScrollPosition(settings->getMusicVolume());
-    enable({"MasterVolume", "Sound", "SoundVolume", "Music", "MusicVolume"}, settings->isAudioEnabled());
+    enableSoundControls();
+}
+
+void OptionsMenuState::enableSoundControls() const
+{
+    const OptionsMenuWindows::SoundControls rule = OptionsMenuWindows::soundControls(
+        check("Master")->isSelected(), check("Sound")->isSelected(), check("Music")->isSelected());
+    for (const OptionsMenuWindows::SoundControl& control : rule.controls)
+        enable({control.name}, control.enabled);
 }
 
 void OptionsMenuState::fillBindings()
@@ -296,12 +304,8 @@ bool OptionsMenuState::handleCheckChanged(const CEGUI::EventArgs& args)
         enable({"GrassDensity", "TreeDensity"}, on);
     else if (box == window("Shadows"))
         enable({"ShadowQuality"}, on);
-    else if (box == window("Master"))
-        enable({"MasterVolume", "Sound", "SoundVolume", "Music", "MusicVolume"}, on);
-    else if (box == window("Sound"))
-        enable({"SoundVolume"}, on);
-    else if (box == window("Music"))
-        enable({"MusicVolume"}, on);
+    else if (box == window("Master") || box == window("Sound") || box == window("Music"))
+        enableSoundControls();
     return true;
 }
 

@@ -30,6 +30,27 @@ constexpr Window kWindows[] = {
 constexpr const char* kBindingButtons[kBindingCount] = {"TurnLeft", "TurnRight", "Accelerate", "Brake",
                                                         "Handbrake", "ChangeView", "ResetCar", "ResetGame"};
 
+// Which sound controls can be used, from the three sound check boxes: Master off locks every
+// other sound control; Sound and Music each lock their own volume.
+struct SoundControl
+{
+    const char* name;
+    bool enabled;
+};
+constexpr int kSoundControlCount = 5;
+struct SoundControls
+{
+    SoundControl controls[kSoundControlCount];
+};
+constexpr SoundControls soundControls(bool master, bool sound, bool music)
+{
+    return {{{"MasterVolume", master},
+             {"Sound", master},
+             {"SoundVolume", master && sound},
+             {"Music", master},
+             {"MusicVolume", master && music}}};
+}
+
 // The tab pages; the first is shown on entry.
 constexpr const char* kTabs[] = {"VideoTab", "GraphicsTab", "SoundTab", "ControlsTab"};
 }

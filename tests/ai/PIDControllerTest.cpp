@@ -108,26 +108,53 @@ TEST(AdaptivePIDController, TunesOneGainAtATimeInTurn)
     EXPECT_LE(stepsOfP, 6);
 }
 
-TEST(AdaptivePIDController, MovesTheTunedGainAgainstTheErrorWithinItsLimits)
+TEST(AdaptivePIDController, MovesTheTunedGainTowardsTheReferenceWithinItsLimits)
 {
-    AdaptivePIDController adaptive;
-    adaptive.setPeriod(10.0f);  // P only
-    adaptive.setRate(0, 5.0f);
-    adaptive.setLimits(0, 0.0f, 0.3f);
-    adaptive.setGains(0.25f, 0.0f, 0.0f);
-    float previousGain = adaptive.getGain(0);
-    // The actual value keeps overshooting its reference more: the rule must react.
-    for (int step = 1; step <= 200; ++step)
+    // A closed loop: the measured value follows the gain (actual = slope * gain + offset), so
+    // the gain that meets the reference of 0.4 is known, and so is the way each step must go.
+    struct Case
     {
-        adaptive.update(kStep, 1.0f, 0.0f, 0.01f * step);
-        EXPECT_GE(adaptive.getGain(0), 0.0f);
-        EXPECT_LE(adaptive.getGain(0), 0.3f);
-        EXPECT_EQ(adaptive.getLastGainChange(1), 0.0f);
-        EXPECT_EQ(adaptive.getLastGainChange(2), 0.0f);
-        previousGain = adaptive.getGain(0);
+        const char* what;
+        float slope, offset;
+        float start;
+        float minimum, maximum;
+        float settlesAt;
+    };
+    const Case cases[] = {
+        {"too high, the value rises with the gain", 2.0f, 0.0f, 0.25f, 0.0f, 0.3f, 0.2f},
+        {"too low, the value rises with the gain", 2.0f, 0.0f, 0.15f, 0.0f, 0.3f, 0.2f},
+        {"too high, the value falls with the gain", -2.0f, 0.8f, 0.25f, 0.0f, 0.3f, 0.2f},
+        {"too low, the value falls with the gain", -2.0f, 0.8f, 0.15f, 0.0f, 0.3f, 0.2f},
+        {"the best gain lies below the range", 2.0f, 0.0f, 0.28f, 0.22f, 0.3f, 0.22f},
+        {"the best gain lies above the range", -2.0f, 0.8f, 0.12f, 0.1f, 0.18f, 0.18f},
+    };
+    constexpr float kReference = 0.4f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AdaptivePIDController adaptive;
+        adaptive.setPeriod(10.0f);  // P only
+        adaptive.setRate(0, 5.0f);
+        adaptive.setLimits(0, c.minimum, c.maximum);
+        adaptive.setGains(c.start, 0.0f, 0.0f);
+        int wrongWay = 0;
+        for (int step = 1; step <= 200; ++step)
+        {
+            const float before = adaptive.getGain(0);
+            adaptive.update(kStep, 1.0f, kReference, c.slope * before + c.offset);
+            const float after = adaptive.getGain(0);
+            ASSERT_GE(after, c.minimum);
+            ASSERT_LE(after, c.maximum);
+            EXPECT_EQ(adaptive.getLastGainChange(1), 0.0f);
+            EXPECT_EQ(adaptive.getLastGainChange(2), 0.0f);
+            // The first step has no earlier change to learn the slope from: it only guesses.
+            if (step > 1 && std::fabs(after - before) > 1e-6f)
+                wrongWay += (after - before) * (c.settlesAt - before) < 0.0f;
+        }
+        EXPECT_EQ(wrongWay, 0) << "steps that moved the gain away from the best one";
+        EXPECT_NEAR(adaptive.getGain(0), c.settlesAt, 1e-3f);
+        EXPECT_FLOAT_EQ(adaptive.getOutput(), adaptive.getGain(0) * 1.0f) << "the inner controller got the gain";
     }
-    EXPECT_NE(previousGain, 0.25f) << "the gain moved";
-    EXPECT_FLOAT_EQ(adaptive.getOutput(), adaptive.getGain(0) * 1.0f) << "the inner controller got the gain";
 }
 
 TEST(AdaptivePIDController, SensitivityFallsBackToTheSignAndIsCappedAt1000)

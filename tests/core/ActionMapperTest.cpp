@@ -130,10 +130,43 @@ TEST_F(ActionMapperTest, DriveActionsBindFromTheSettingsAndUnbindWhole)
     EXPECT_FALSE(drive.brake.isPressed());
 
     mapper.keyPressed(keyEvent(19));  // reset-game is not a driving action
+
+    // A new race unbinds the old actions and binds its own to the same keys: every key then
+    // presses the new action, none the old one.
     drive.unbindAll(&mapper);
     DriveActions fresh;
-    mapper.keyPressed(keyEvent(208));
-    EXPECT_FALSE(drive.brake.isPressed()) << "no key presses an unbound action";
+    struct Case
+    {
+        const char* what;
+        InputKey key;
+        Action& old;
+        Action& now;
+    };
+    const Case cases[] = {
+        {"accelerate", config.getAccelerateKey(), drive.accelerate, fresh.accelerate},
+        {"brake", config.getBrakeKey(), drive.brake, fresh.brake},
+        {"left", config.getLeftKey(), drive.left, fresh.left},
+        {"right", config.getRightKey(), drive.right, fresh.right},
+        {"handbrake", config.getHandbrakeKey(), drive.handbrake, fresh.handbrake},
+        {"change camera", config.getChangeCameraKey(), drive.changeCamera, fresh.changeCamera},
+        {"reset car", config.getResetCarKey(), drive.resetCar, fresh.resetCar},
+    };
+    for (const Case& c : cases)
+    {
+        c.old.takePress();
+        mapper.setPressed(c.key, true);
+        EXPECT_FALSE(c.old.takePress()) << c.what << ": the unbound action is still pressed";
+        mapper.setPressed(c.key, false);
+    }
+    fresh.bindAll(&mapper, &config);
+    for (const Case& c : cases)
+    {
+        mapper.setPressed(c.key, true);
+        EXPECT_FALSE(c.old.takePress()) << c.what;
+        EXPECT_TRUE(c.now.isPressed()) << c.what;
+        mapper.setPressed(c.key, false);
+        EXPECT_FALSE(c.now.isPressed()) << c.what;
+    }
 }
 
 TEST(InputKeyTest, OrderAndTexts)

@@ -39,25 +39,58 @@ TEST(AtomicFileTest, AFailedWriteKeepsTheOldFile)
         << "no temporary file left behind";
 }
 
+namespace
+{
+int writerSaysHalfway = -1;
+
+// Runs in the writer when its write reaches the size limit: the temporary then holds the first
+// part of the file. It tells the test so, and waits there to be killed.
+void reportHalfwayAndWait(int)
+{
+    const char halfway = 'h';
+    if (write(writerSaysHalfway, &halfway, 1) != 1)
+        _exit(3);
+    for (;;)
+        pause();
+}
+}
+
 TEST(AtomicFileTest, AWriterKilledMidwayLeavesThePreviousFile)
 {
     TempFolder temp;
     const std::string path = temp.write("quillmor.cfg", "the settings of yesterday");
+    constexpr rlim_t kWrittenBeforeTheKill = 64u << 10;
+    int pipeEnds[2];
+    ASSERT_EQ(0, pipe(pipeEnds));
     const pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0)
     {
-        // Long enough to be caught in the middle of it.
-        const std::string huge(512u << 20, 'x');
-        writeFileAtomically(path, huge);
+        // The write stops at the size limit, with part of the new content in the temporary.
+        close(pipeEnds[0]);
+        writerSaysHalfway = pipeEnds[1];
+        std::signal(SIGXFSZ, reportHalfwayAndWait);
+        const struct rlimit limit{kWrittenBeforeTheKill, kWrittenBeforeTheKill};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writeFileAtomically(path, std::string(4 * kWrittenBeforeTheKill, 'x'));
         _exit(0);
     }
-    usleep(150 * 1000);
+    close(pipeEnds[1]);
+    char said = 0;
+    const ssize_t got = read(pipeEnds[0], &said, 1);
+    close(pipeEnds[0]);
     kill(writer, SIGKILL);
     int status = 0;
     waitpid(writer, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before it could be killed";
+    ASSERT_EQ(1, got) << "the writer never got halfway";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
     EXPECT_EQ("the settings of yesterday", TempFolder::read(path));
+    const std::vector<std::string> files = FolderManager::getFileList(temp.path());
+    ASSERT_EQ(4u, files.size()) << "the settings and the temporary the writer was killed in";
+    ASSERT_FALSE(temporaryTag(files[3]).empty()) << files[3];
+    EXPECT_EQ(std::string(kWrittenBeforeTheKill, 'x'), TempFolder::read(temp.path() + files[3]))
+        << "killed with part of the new content written";
 }
 
 TEST(AtomicFileTest, ATargetThatIsNoFileIsLeftAlone)

@@ -1,26 +1,43 @@
 // The race scene's choices: shadow texture sizes, texture filtering and which lightmap picture a load uses.
+#include "GameConfiguration.h"
 #include "RaceSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace
 {
 using RaceSettings::LightmapSource;
 
-TEST(RaceSettings, ShadowTextureSizeByQuality)
+TEST(RaceSettings, QualitiesOutsideTheirRangeCountAsHighAsTheSettingsReadThem)
 {
-    EXPECT_EQ(RaceSettings::shadowTextureSize(0), 128u);
-    EXPECT_EQ(RaceSettings::shadowTextureSize(1), 512u);
-    EXPECT_EQ(RaceSettings::shadowTextureSize(2), 1024u);
-}
+    // The settings store any quality other than 0 and 1 as 2; a value that reaches the race
+    // some other way must not fall between the three sizes or pick the low filtering.
+    struct Case
+    {
+        int quality;
+        unsigned shadowSize;
+        unsigned anisotropy;
+    };
+    const Case cases[] = {
+        {0, 128u, 1u},  {1, 512u, 1u},   {2, 1024u, 8u},         {3, 1024u, 8u},
+        {-1, 1024u, 8u}, {100, 1024u, 8u}, {INT_MIN, 1024u, 8u}, {INT_MAX, 1024u, 8u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.quality);
+        EXPECT_EQ(RaceSettings::shadowTextureSize(c.quality), c.shadowSize);
+        EXPECT_EQ(RaceSettings::textureAnisotropy(c.quality, false), c.anisotropy);
+        EXPECT_EQ(RaceSettings::textureAnisotropy(c.quality, true), 1u) << "never in software";
 
-TEST(RaceSettings, OnlyHighTextureQualityFiltersAnisotropicallyAndNeverInSoftware)
-{
-    EXPECT_EQ(RaceSettings::textureAnisotropy(0, false), 1u);
-    EXPECT_EQ(RaceSettings::textureAnisotropy(1, false), 1u);
-    EXPECT_EQ(RaceSettings::textureAnisotropy(2, false), 8u);
-    for (int quality : {0, 1, 2})
-        EXPECT_EQ(RaceSettings::textureAnisotropy(quality, true), 1u) << quality;
+        // What the settings make of the same value gives the same choices.
+        GameConfiguration settings;
+        settings.setShadowQuality(c.quality);
+        settings.setTextureQuality(c.quality);
+        EXPECT_EQ(RaceSettings::shadowTextureSize(settings.getShadowQuality()), c.shadowSize);
+        EXPECT_EQ(RaceSettings::textureAnisotropy(settings.getTextureQuality(), false), c.anisotropy);
+    }
 }
 
 TEST(RaceSettings, SoftwareRenderersByTheirDeviceName)

@@ -8,11 +8,30 @@
 #include <OGRE/Ogre.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace
 {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kDecodeBoundSeconds = 10.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr double kDecodeBoundSeconds = 10.0;
+#else
+constexpr double kDecodeBoundSeconds = 1.0;
+#endif
+#else
+constexpr double kDecodeBoundSeconds = 1.0;
+#endif
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 class PictureFileTest : public ::testing::Test
 {
 protected:
@@ -211,8 +230,11 @@ TEST_F(PictureFileTest, DamagedFilesAreRefusedQuickly)
     // A cache file in another format, claiming 64545 × 4645 pixels.
     EXPECT_FALSE(picture.loadFromPath(std::string(QUILLMOR_TEST_DATA_DIR) + "/images/huge-claim.ppm", 0, 0));
 
-    // A damaged cached lightmap that kept the engine's own PNG decoder busy for minutes.
-    const auto start = std::chrono::steady_clock::now();
+    // A damaged cached lightmap that kept the engine's own PNG decoder busy for minutes. The
+    // bound is on this thread's processor time, so a busy machine doesn't move it; the
+    // sanitizers slow the decoding several times over, and get a wider bound, still far from
+    // minutes.
+    const double start = threadSeconds();
     picture.loadFromPath(std::string(QUILLMOR_TEST_DATA_DIR) + "/images/decoder-hang.png", 0, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(threadSeconds() - start, kDecodeBoundSeconds);
 }

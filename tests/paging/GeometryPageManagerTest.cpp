@@ -163,6 +163,7 @@ TEST(GeometryPageManagerTest, VisibleExactlyBetweenNearAndFarRange)
         bool enableCache = true;
         level->update(kFrameMs, camPos, Ogre::Vector3::ZERO, enableCache, nullptr);
     }
+    // Every page of the ring is loaded and shown, every other one hidden, loaded or not.
     int shown = 0;
     for (int x = 0; x < level->getGridSize(); ++x)
     {
@@ -170,14 +171,27 @@ TEST(GeometryPageManagerTest, VisibleExactlyBetweenNearAndFarRange)
         {
             const RecordingPage& page = pageAt(*level, x, z);
             const float distance = page.getCenterPoint().distance(camPos);
-            if (!page.isLoaded())
-                continue;
-            EXPECT_EQ(page.shown, distance >= 50.0f && distance < 100.0f)
-                << "page at distance " << distance;
+            const bool inRing = distance >= 50.0f && distance < 100.0f;
+            if (inRing)
+            {
+                EXPECT_TRUE(page.isLoaded()) << "page at distance " << distance;
+            }
+            EXPECT_EQ(page.shown, inRing) << "page at distance " << distance;
             shown += page.shown ? 1 : 0;
         }
     }
-    EXPECT_GT(shown, 50);
+    // The ring counted on its own, from the page centres of the whole bounds: the grid must
+    // not have missed any of it.
+    int ring = 0;
+    for (int x = 0; x < 40; ++x)
+    {
+        for (int z = 0; z < 40; ++z)
+        {
+            const float distance = Ogre::Vector3(x * 10.0f + 5.0f, 0.0f, z * 10.0f + 5.0f).distance(camPos);
+            ring += distance >= 50.0f && distance < 100.0f;
+        }
+    }
+    EXPECT_EQ(shown, ring);
 }
 
 TEST(GeometryPageManagerTest, QueuedPagesLoadOneAtATimeAtTheInterval)

@@ -15,6 +15,10 @@ for terrain in Grass Valley; do
     read -r width height colours brightness < <("$stats" "$shot")
     echo "$terrain: ${width}x$height, $colours colours, mean brightness $brightness"
     if [ "$colours" -lt 1000 ]; then echo "FAIL $terrain: only $colours colours, the picture is blank"; fail=1; fi
+    # The sky colour alone averages about 182, black 0; the terrains show near 120.
+    if ! awk -v b="$brightness" 'BEGIN { exit !(b >= 40 && b <= 160) }'; then
+        echo "FAIL $terrain: mean brightness $brightness, outside 40..160: black, or sky with little terrain"; fail=1
+    fi
 done
 # Below the horizon the two terrains must look different almost everywhere.
 if [ $fail -eq 0 ]; then
