@@ -3,7 +3,7 @@
 # Source it after game_harness.sh.
 CONTROL="$WORK/control"
 
-# Starts the driver on track $1 (several, separated by blanks, are raced in turn, each after
+# Starts the driver on track $1 (a name or a file's path; several, separated by blanks, are raced in turn, each after
 # "next") with $2 inside <Graphics> at 1024 x 768 (or RACE_RESOLUTION) and waits for the first
 # race; RACE_CORES, when set, is the taskset list it is pinned to.
 start_race() {
@@ -18,7 +18,10 @@ start_race_as_set() {
     : >"$WORK/stdout"
     local pin=() maps=() track
     [ -n "${RACE_CORES:-}" ] && pin=(taskset -c "$RACE_CORES")
-    for track in $1; do maps+=("../media/maps/$track.map"); done
+    # A name is a built-in track; a path, any track file.
+    for track in $1; do
+        if [[ $track == */* ]]; then maps+=("$track"); else maps+=("../media/maps/$track.map"); fi
+    done
     (cd "$BIN_DIR" && exec "${pin[@]}" ./quillmor_racedriver "$CONTROL" "${maps[@]}" >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
     wait_for_output "race ready" 1 120

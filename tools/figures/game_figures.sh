@@ -7,7 +7,10 @@
 #     preset (tools/figures/lap_figures.sh);
 #   the physics' CPU time per simulated second with the PID driver at the wheel (the thread's
 #     CPU time of its steps in bench/TrackDriveBench.cpp, built in build-bench/);
-#   the peak resident memory in a race (the highest median of the runs above).
+#   the same for the full 80 x 80 track (tools/soak/full_track.sh): its load cold and warm,
+#     and its frames per second over a fixed drive by the PID driver at each preset;
+#   the peak resident memory in a race (the highest median of the built-in tracks' runs, and
+#     the full track's apart).
 # usage: bash tools/figures/game_figures.sh [build folder] [repeats] [processors]
 #   repeats: runs of each figure, their medians given (default 3; 1 for a quick look)
 #   processors: the taskset list every run is pinned to (default 2,3)
@@ -20,6 +23,7 @@ cores=${3:-2,3}
 bench_build=${BENCH_BUILD:-$root/build-bench}
 logs="$build/figures"
 LAP_TRACK=TestLoop
+FULL_DRIVE_SECONDS=20  # race clock driven over the full track (too long to lap)
 
 # The graphics presets. The game names three qualities (low, medium, high) for its textures
 # and shadows; its defaults are everything on.
@@ -30,7 +34,8 @@ PRESET_SETTINGS=(
     '<Texture quality="2"/><Shadow enable="true" quality="2"/><LightMaps enable="true"/><Vegetation enable="true"/><HDR enable="false"/><MotionBlur enable="false"/><AdvancedSky enable="true"/>'
     ''
 )
-PRESET_MIN_FPS=("" 60 "" 30)
+PRESET_MIN_FPS=("" 60 "" 60)
+FULL_MIN_FPS=("" 60 "" 30)
 
 started=$SECONDS
 rm -rf "$logs" && mkdir -p "$logs"
@@ -69,7 +74,7 @@ PIN="taskset -c $cores" bash "$root/tools/figures/startup_figures.sh" "$build" "
 read -r routine_ms libraries_ms < <(grep "^launch -> main menu" "$logs/startup.txt" |
     sed 's/.*: median \([0-9.]*\) ms.*a median \([0-9.]*\) ms.*/\1 \2/')
 figure "launch -> main menu (${routine_ms} ms + ${libraries_ms} ms libraries)" \
-    "$(awk -v a="$routine_ms" -v b="$libraries_ms" 'BEGIN { printf "%.3f", (a + b) / 1000 }')" s "<" 0.3
+    "$(awk -v a="$routine_ms" -v b="$libraries_ms" 'BEGIN { printf "%.3f", (a + b) / 1000 }')" s "<" 0.25
 
 peaks=()
 for map in "$build"/media/maps/*.map; do
@@ -80,9 +85,36 @@ for map in "$build"/media/maps/*.map; do
         ms=$(sed 's/.*first race frame after \([0-9.]*\) ms.*/\1/' <<<"$line")
         peaks+=("$(sed 's/.*peak RSS \([0-9.]*\) MB.*/\1/' <<<"$line") $track $kind load")
         limit=1
-        [ "$kind" = cold ] && limit=3
+        [ "$kind" = cold ] && limit=2.5
         figure "launch -> first race frame, $track, $kind" "$(awk -v ms="$ms" 'BEGIN { printf "%.2f", ms / 1000 }')" s "<" "$limit"
     done
+done
+
+full_map="$logs/maps/Full.map"
+bash "$root/tools/soak/full_track.sh" "$logs/maps" Full
+bash "$root/tools/figures/race_load_figures.sh" "$build" "$full_map" "$repeats" "" "$cores" >"$logs/load_Full.txt"
+full_peaks=()
+for kind in cold warm; do
+    line=$(grep "^Full $kind," "$logs/load_Full.txt")
+    ms=$(sed 's/.*first race frame after \([0-9.]*\) ms.*/\1/' <<<"$line")
+    full_peaks+=("$(sed 's/.*peak RSS \([0-9.]*\) MB.*/\1/' <<<"$line") Full $kind load")
+    limit=3
+    [ "$kind" = cold ] && limit=15
+    figure "launch -> first race frame, full 80x80 track, $kind" "$(awk -v ms="$ms" 'BEGIN { printf "%.2f", ms / 1000 }')" s "<" "$limit"
+done
+for i in "${!PRESETS[@]}"; do
+    preset=${PRESETS[$i]}
+    log="$logs/full_${preset// /_}.txt"
+    bash "$root/tools/figures/lap_figures.sh" "$build" "$full_map" "$repeats" "${PRESET_SETTINGS[$i]}" "$cores" \
+        "$FULL_DRIVE_SECONDS" >"$log"
+    fps=$(value_after "$log" "fps")
+    full_peaks+=("$(value_after "$log" "peak_mb") Full drive, $preset")
+    what="fps 1024x768, full 80x80 track, ${FULL_DRIVE_SECONDS} s by the PID driver, $preset"
+    if [ -n "${FULL_MIN_FPS[$i]}" ]; then
+        figure "$what" "$fps" fps ">=" "${FULL_MIN_FPS[$i]}"
+    else
+        figure "$what" "$fps" fps
+    fi
 done
 
 for i in "${!PRESETS[@]}"; do
@@ -110,8 +142,10 @@ physics=$(awk -v many="$repeats" '/^BM_PIDDriverStepOnTestLoop/ && (many == 1 ||
     cpu = $4; if ($5 == "ns") cpu /= 1000; if ($5 == "ms") cpu *= 1000
     printf "%.3f", cpu / step }' "$logs/physics.txt")
 [ -n "$physics" ] || { cat "$logs/physics.txt"; echo "no figure from the physics benchmark" >&2; exit 1; }
-figure "physics + PID driver CPU per simulated second" "$physics" ms "<" 0.6
+figure "physics + PID driver CPU per simulated second" "$physics" ms "<" 0.4
 
 read -r peak where < <(printf '%s\n' "${peaks[@]}" | sort -n -k1,1 | tail -n 1)
 figure "peak resident memory in a race ($where)" "$peak" MB "<" 250
+read -r peak where < <(printf '%s\n' "${full_peaks[@]}" | sort -n -k1,1 | tail -n 1)
+figure "peak resident memory, full 80x80 track ($where)" "$peak" MB "<" 500
 echo "every script's output: $logs ($((SECONDS - started)) s in all)"

@@ -3,6 +3,7 @@
 # cache: lightmaps baked, shaders compiled) and warm (both kept), several runs each, medians; the
 # time of every load stage (the debug log's "race load" lines) and the peak resident memory.
 # usage: bash tools/figures/race_load_figures.sh [build folder] [track] [runs] [settings] [processors]
+#   track: a built-in track's name, or the path of a track file (e.g. one tools/soak/full_track.sh wrote)
 #   settings: more elements inside <Graphics>, e.g. '<Texture quality="1"/>'
 #   processors: a taskset list the game is pinned to (default: not pinned)
 #   The build folder must hold a built race driver (--target quillmor_racedriver).
@@ -10,6 +11,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 track=${2:-DesertRun}
+map="../media/maps/$track.map"
+if [[ $track == */* ]]; then
+    map=$(cd "$(dirname "$track")" && pwd)/$(basename "$track")
+    track=$(basename "$track" .map)
+fi
 runs=${3:-5}
 extra=${4:-}
 cpus=${5:-}
@@ -32,10 +38,10 @@ race() {
     local pin=()
     [ -n "$cpus" ] && pin=(taskset -c "$cpus")
     : >"$WORK/stdout"
-    (cd "$BIN_DIR" && exec "${pin[@]}" ./quillmor_racedriver "$CONTROL" "../media/maps/$track.map" \
+    (cd "$BIN_DIR" && exec "${pin[@]}" ./quillmor_racedriver "$CONTROL" "$map" \
         >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    for _ in $(seq 1200); do
+    for _ in $(seq 3000); do
         grep -q "race ready\|load failed" "$WORK/stdout" && break
         kill -0 "$GAME_PID" 2>/dev/null || fail "the race driver ended before the race"
         sleep 0.1
