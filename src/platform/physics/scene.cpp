@@ -287,6 +287,8 @@ NxActor* scene::createActor(const NxActorDesc& desc)
 
 void scene::releaseActor(NxActor* actor)
 {
+    // A later object may take a released one's place in memory.
+    wheelRayMeshes.clear();
     for (auto it = actors.begin(); it != actors.end(); ++it)
         if (it->get() == actor)
         {
@@ -486,9 +488,15 @@ WheelRayHit scene::castWheelRay(const btVector3& from, const btVector3& to, cons
             if (callback.m_closestHitFraction == btScalar(0))
                 break;
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (ray.meets(proxy) && callback.needsCollision(object->getBroadphaseHandle()))
-                btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                                object->getWorldTransform(), callback);
+            if (!ray.meets(proxy) || !callback.needsCollision(object->getBroadphaseHandle()))
+                continue;
+            const btCollisionShape* shape = object->getCollisionShape();
+            if (object->isStaticObject() && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+                wheelRayMeshes.castRay(from, to, wheelRayBoxMin, wheelRayBoxMax, *object, *static_cast<const btBvhTriangleMeshShape*>(shape),
+                                       callback);
+            else
+                btCollisionWorld::rayTestSingle(fromPose, toPose, object, shape, object->getWorldTransform(),
+                                                callback);
         }
     }
     else

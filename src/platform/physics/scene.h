@@ -3,6 +3,7 @@
 // contact reports.
 #pragma once
 
+#include "platform/physics/MeshRayCache.h"
 #include "platform/physics/NxActor.h"
 #include "platform/physics/NxIdleMeshShapes.h"
 #include "platform/physics/NxRaycastHit.h"
@@ -106,6 +107,7 @@ public:
     void beginWheelRays(const btVector3& boxMin, const btVector3& boxMax) override;
     void endWheelRays() override;
     btDiscreteDynamicsWorld& getDynamicsWorld() const { return *dynamicsWorld; }
+    const MeshRayCache& getWheelRayMeshes() const { return wheelRayMeshes; }
     // Writes a line to the physics log.
     void logLine(const std::string& line) const;
 
@@ -144,6 +146,8 @@ private:
     bool wheelRayGroundGathered = false;
     btVector3 wheelRayBoxMin{0, 0, 0};
     btVector3 wheelRayBoxMax{0, 0, 0};
+    // The fixed meshes' triangles under the cars, for their wheel rays.
+    MeshRayCache wheelRayMeshes;
 
     std::unique_ptr<NxPlaneShapeDesc> floorShape;
     NxActor* floorActor = nullptr;
