@@ -129,9 +129,11 @@ drive_at_speed() {
     stand_before_tree
     xdotool mousemove --window "$(game_window)" 20 20
     xdotool keydown Up
-    send_command "launch $2" "^launched"
+    # Counted before the launch: on a loaded machine the car can reach the tree before the
+    # script has read that it was launched.
     local from
     from=$(grep -c "^speed " "$WORK/stdout")
+    send_command "launch $2" "^launched"
     accelerate_to_tree 3
     # At the trunk: from there on the car goes wherever the blow sends it.
     take_shot "$SHOTS/$1_at_$2.png"
@@ -142,8 +144,12 @@ drive_at_speed() {
     local run furthest approach
     run=$(grep "^speed " "$WORK/stdout" | tail -n +$((from + 1)))
     furthest=$(awk '$4 > max || NR == 1 { max = $4 } END { print max }' <<<"$run")
-    approach=$(awk -v far="$furthest" 'NR == 1 { x0 = $4; t0 = $15 } !done && $4 > far - 0.5 { x = $4; t = $15; done = 1 }
-        END { printf "%.0f", (t > t0 ? (x - x0) / (t - t0) * 3.6 : 0) }' <<<"$run")
+    # The fastest the car covered ground over a fifth of a second of race clock before it
+    # reached the trunk (reports a frame apart are too close for their rounding).
+    approach=$(awk -v far="$furthest" 'done { next } { x[NR] = $4; t[NR] = $15
+            for (j = NR - 1; j >= 1; --j) if (t[NR] - t[j] >= 0.2) { v = (x[NR] - x[j]) / (t[NR] - t[j]) * 3.6; top = v > top ? v : top; break }
+            if ($4 > far - 0.5) done = 1 }
+        END { printf "%.0f", top }' <<<"$run")
     echo "at $2 km/h: came on at $approach km/h, furthest at x $furthest (the trunk at $tree_x), now at $(latest 4) $(latest 5)"
     # The gearbox finds its gear as the car rolls on: a few km/h are lost on the way.
     awk -v v="$approach" -v want="$2" 'BEGIN { exit !(v > 0.85 * want) }' || fail "the car came on at $approach km/h, not $2"
