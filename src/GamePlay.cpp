@@ -36,9 +36,9 @@ std::ostream& log()
 }
 }  // namespace
 
-GamePlay::GamePlay(Ogre::SceneManager* sceneManager, CheckPointTracker* tracker, CameraRig* cameraRig,
+GamePlay::GamePlay(Ogre::SceneManager* sceneManager, CheckPointTracker* tracker, CameraRig* /*cameraRig*/,
                    const std::string& highScorePath)
-    : sceneManager(sceneManager), tracker(tracker), cameraRig(cameraRig), rules(this, highScorePath)
+    : sceneManager(sceneManager), tracker(tracker), rules(this, highScorePath)
 {
     createOnScreenGUI();
 

@@ -43,7 +43,8 @@ public:
     static constexpr const char* kGhostName = "BestCarPlayer";
 
     // All borrowed and must outlive the race. The table is read at once; the display is
-    // looked up (without the overlay script the race runs without a display).
+    // looked up (without the overlay script the race runs without a display). The camera rig
+    // is not kept: nothing in the rules moves the camera.
     GamePlay(Ogre::SceneManager* sceneManager, CheckPointTracker* tracker, CameraRig* cameraRig,
              const std::string& highScorePath);
     ~GamePlay() override;
@@ -116,7 +117,6 @@ private:
 
     Ogre::SceneManager* sceneManager;
     CheckPointTracker* tracker;
-    CameraRig* cameraRig;
     Car* car = nullptr;
     StrategicAI* strategicAI = nullptr;
     Ogre::Overlay* display = nullptr;
