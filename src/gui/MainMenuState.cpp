@@ -6,7 +6,6 @@
 #include "gui/EditorMenuState.h"
 #include "gui/LevelMenuState.h"
 #include "gui/OptionsMenuState.h"
-#include "sound/NodeSound.h"
 #include "sound/SoundGroup.h"
 #include "sound/SoundManager.h"
 
@@ -34,27 +33,12 @@ void MainMenuState::applyAudioSettings()
     sound->getGroup("SoundEffects")->setMute(!settings->isSoundsEnabled());
 }
 
-NodeSound* MainMenuState::liveMusic()
-{
-    // An engine restart destroys every node sound, the music too: it is made anew after one.
-    if (music && musicClearCount != SoundManager::getInstance()->getClearCount())
-        music = nullptr;
-    return music;
-}
-
 void MainMenuState::enter()
 {
     MenuState::enter();
     playRequested = editorRequested = optionsRequested = quitRequested = false;
     applyAudioSettings();
-    // Made at the first entry and kept: leaving the menu stops it, coming back plays it again.
-    if (!liveMusic())
-    {
-        SoundManager* sound = SoundManager::getInstance();
-        music = sound->create2DNodeSound(nullptr, "../media/sounds/menu_theme.ogg", true, "Music");
-        musicClearCount = sound->getClearCount();
-    }
-    music->play();
+    music.play(*SoundManager::getInstance());
 
     CEGUI::Window* menu = showLayout("MainMenuState", "MainMenu.xml");
     const auto subscribe = [menu, this](const char* name, bool (MainMenuState::*handler)(const CEGUI::EventArgs&)) {
@@ -69,8 +53,7 @@ void MainMenuState::enter()
 
 void MainMenuState::exit()
 {
-    if (NodeSound* playing = liveMusic())
-        playing->stop();
+    music.stop(*SoundManager::getInstance());
     MenuState::exit();
 }
 
@@ -116,8 +99,7 @@ bool MainMenuState::frameStarted(GameManager* manager, const Ogre::FrameEvent& e
         manager->changeState(OptionsMenuState::getInstance());
     else if (quitRequested)
     {
-        SoundManager::getInstance()->destroyNodeSound(liveMusic());
-        music = nullptr;
+        music.release(*SoundManager::getInstance());
         return false;
     }
     return true;

@@ -1,14 +1,13 @@
 // The main menu: the first state entered, with the menu music; quitting here ends the game.
 #pragma once
 
+#include "gui/MenuMusic.h"
 #include "gui/MenuState.h"
 
 namespace CEGUI
 {
 class EventArgs;
 }
-
-class NodeSound;
 
 class MainMenuState : public MenuState
 {
@@ -25,8 +24,6 @@ public:
 private:
     MainMenuState() = default;
     static void applyAudioSettings();
-    // The music if it still exists, else null.
-    NodeSound* liveMusic();
     bool handlePlay(const CEGUI::EventArgs& args);
     bool handleEditor(const CEGUI::EventArgs& args);
     bool handleOptions(const CEGUI::EventArgs& args);
@@ -36,9 +33,6 @@ private:
     bool editorRequested = false;
     bool optionsRequested = false;
     bool quitRequested = false;
-    // Made at the first entry, kept across entries, destroyed on quit; the sound facade holds
-    // it, and destroys it at an engine restart (its clear count then moves on).
-    NodeSound* music = nullptr;
-    unsigned musicClearCount = 0;
+    MenuMusic music;
     static MainMenuState instance;
 };
