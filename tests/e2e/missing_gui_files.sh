@@ -2,7 +2,7 @@
 # start-up message on standard error and exit status 1, not a crash; the log names the file.
 # A missing track preview imageset, read at the GUI's start too, does the same. A menu layout
 # missing or damaged ends the game when its screen opens, the message and the debug log naming
-# the state, the file and which of the two it is.
+# the state, the file and which of the two it is; the high-score menu's, at a race's finish.
 source "$(dirname "$0")/game_harness.sh" "$1"
 
 start_xvfb
@@ -54,6 +54,16 @@ echo "ok: missing preview imageset"
 
 # The layouts from a folder of links to the build's, in which one file is missing or cut short.
 mkdir -p "$WORK/layouts"
+# The high-score menu opens at a finish: a track of three tiles, raced by the PID driver with
+# the settings software GL draws fast, brings it up within a minute.
+mkdir -p "$USER_DIR/maps"
+cat >"$USER_DIR/maps/Sprint.map" <<'EOF'
+<Map name="Sprint.map" highscore="Sprint.sde" terrain="Grass">
+    <TrackObject name="Start" rotation="0" x="10" y="12" />
+    <TrackObject name="Checkpoint" rotation="0" x="10" y="11" checkpoint="1" />
+    <TrackObject name="Finish" rotation="0" x="10" y="10" />
+</Map>
+EOF
 gui_files_of Layouts "$WORK/layouts"
 start_with_layout() {
     local kind=$1 layout=$2
@@ -91,6 +101,15 @@ to_in_game_menu() {
     wait_for_log "^Race started" 90
     press_key Escape
 }
+to_high_score_menu() {
+    to_level_menu
+    wait_for_ogre_log "enter LevelMenuState: done!"
+    click_at 0.3 0.285  # the player's Sprint, after the three built-in tracks
+    click_at 0.76 0.853  # Next
+    wait_for_log "^Race started" 90
+    hand_to_pid_driver || fail "the PID driver never took the car"
+    wait_for_log "^Finish at" 180
+}
 to_options() {
     to_main_menu
     click_at 0.5 0.564
@@ -101,6 +120,10 @@ to_editor() {
 }
 
 while read -r kind layout state way; do
+    # A race reaches its finish soonest with the settings software GL draws fast.
+    rm -f "$USER_DIR/quillmor.cfg"
+    [ "$way" = to_high_score_menu ] &&
+        printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><Vegetation enable="false"/><AdvancedSky enable="false"/></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
     start_with_layout "$kind" "$layout"
     [ "$way" = "-" ] || "$way"
     check_ended "$kind" "$layout" "$state"
@@ -112,5 +135,7 @@ damaged InGameMenu.xml InGameMenuState to_in_game_menu
 missing OptionsMenu_linux.xml OptionsMenuState to_options
 damaged EditorMenu.xml EditorMenuState to_editor
 missing SaveDialog.xml EditorMenuState to_editor
+missing HighscoreMenu.xml HighScoreMenuState to_high_score_menu
+damaged newHighScoreDialog.xml HighScoreMenuState to_high_score_menu
 CASES
 echo "PASS"
