@@ -9,6 +9,8 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <sstream>
 
@@ -88,6 +90,15 @@ bool CarStateWriter::save(const std::string& path, std::string* error) const
     }
 }
 
+bool CarStateWriter::allFinite() const
+{
+    // A ghost placed at a position that is not a number breaks the scene's bounds.
+    const auto finite = [](const std::map<std::string, float>& values) {
+        return std::all_of(values.begin(), values.end(), [](const auto& value) { return std::isfinite(value.second); });
+    };
+    return finite(floats) && std::all_of(frames.begin(), frames.end(), finite);
+}
+
 bool CarStateWriter::load(const std::string& path, std::string* error)
 {
     cursor = 0;
@@ -108,6 +119,8 @@ bool CarStateWriter::load(const std::string& path, std::string* error)
             problem = "no recording in it";
         else if (archive.remainingBytes() > 0)
             problem = "data after the end of the recording";
+        else if (!loaded->allFinite())
+            problem = "a value that is not a finite number";
     }
     catch (const std::exception& failure)
     {

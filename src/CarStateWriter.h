@@ -48,6 +48,7 @@ private:
     // The file's form: the three attribute maps, then the frames; the cursor is not stored.
     template <class Archive>
     void serialize(Archive& archive, unsigned version);
+    bool allFinite() const;
 
     std::vector<Frame> frames;
     std::map<std::string, std::string> strings;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
@@ -94,6 +95,10 @@ TEST(CarStateWriter, DamagedFilesChangeNothing)
     longerKey.setString("carx", "Roadster");
     CarStateWriter shortKey;
     shortKey.setString("car", "Roadster");
+    CarStateWriter notANumber = recording(3);
+    notANumber.addFrame({{"posx", std::nanf("")}, {"posy", 1.0f}});
+    CarStateWriter infinite = recording(3);
+    infinite.setFloat("scale", INFINITY);
 
     struct Case
     {
@@ -125,6 +130,8 @@ TEST(CarStateWriter, DamagedFilesChangeNothing)
         {"a negative class id", damaged::withClassId(good, -23040), "a class the file does not describe"},
         {"a class id past those known", damaged::withClassId(good, 5), "a class the file does not describe"},
         {"a table file instead", HighScore::toArchive(HighScore()), "input stream error"},
+        {"a frame value that is not a number", notANumber.toArchive(), "not a finite number"},
+        {"an infinite attribute", infinite.toArchive(), "not a finite number"},
         {"a folder in its place", "", "a folder", true},
     };
     TempFolder folder;
