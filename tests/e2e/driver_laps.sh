@@ -42,8 +42,7 @@ for track in "${TRACKS[@]}"; do
         race=$((race + 1))
         wait_for_output "race ready" "$race" 120
         send_command "timescale $COUNTDOWN_SCALE" "^timescale"
-        before=$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")
-        hand_to_driver "$driver" "$before" || fail "$track: driver $driver never took the car"
+        select_driver "$driver"
         [ "$(count_in "$DEBUG_LOG" "^Race started")" -lt "$race" ] ||
             fail "$track: the countdown ended before driver $driver had the car"
         send_command "timescale $RACE_SCALE" "^timescale"

@@ -36,7 +36,7 @@ grep -q "Car reset to the last checkpoint" "$OGRE_LOG" || fail "T did not put th
 sleep 0.5
 echo "put back: $(grep "^speed " "$WORK/stdout" | tail -n 1)"
 
-hand_to_driver 1 0 || fail "the PID driver never took the car"
+select_driver 1
 taken=$(current_race_time)
 send_command "timescale 10" "^timescale"
 wait_for_log_by_race_clock "$(awk -v t="$taken" -v limit="$LIMIT" 'BEGIN { print t + limit }')" 1 "^Finish at" ||

@@ -172,32 +172,33 @@ wait_for_more() {
     poll_count "$1" "$2" $(($3 + 1)) "$4"
 }
 
-# In a race the player has just started, steps the drivers ("A") until the PID driver, driver
-# 1, has the car; a press the game never saw is pressed again. 1 when it never takes it.
-hand_to_pid_driver() {
-    local steps
-    for _ in $(seq 10); do
-        steps=$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")
-        press_key a
-        wait_for_more "$DEBUG_LOG" "^Driver [0-9]*:" "$steps" 10 || continue
-        [[ "$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1)" == "Driver 1:"* ]] && return 0
-    done
-    return 1
+# The driver who has the car in the race loaded last: 0 the player, 1 PID, 2 self-tuning PID,
+# 3 neural learning, 4 neural driving. The game logs each change as "Driver <n>: <name>"; a
+# race load starts with the player again, a restart keeps the driver.
+current_driver() {
+    awk '/^race load race resources/ { d = 0 } /^Driver [0-9]+:/ { d = $2 + 0 } END { print d + 0 }' "$DEBUG_LOG" 2>/dev/null || echo 0
 }
 
-# Hands the car to driver $1 (1 PID, 2 self-tuning PID, 3 neural learning, 4 neural driving)
-# in a race whose selector still starts at the player, $2 being the number of "Driver" lines
-# in the debug log when the race began: "A" until $1 presses have been logged since (a press
-# the game never saw is pressed again). 1 when the driver does not have the car.
-hand_to_driver() {
-    local wanted=$1 before=$2 steps
-    for _ in $(seq $((wanted * 3))); do
+# Hands the car to driver $1. "A" steps to the next driver, round to the player: the presses
+# the change needs go in one burst, so that a computer driver passed on the way has the car for
+# a frame or two, not for seconds on a busy machine. Presses the game never saw are pressed
+# again. Fails when the driver does not take the car.
+DRIVER_COUNT=5
+select_driver() {
+    local wanted=$1 current steps presses window
+    for _ in 1 2 3 4 5; do
+        current=$(current_driver)
+        [ "$current" = "$wanted" ] && return 0
+        presses=$(( (wanted - current + DRIVER_COUNT) % DRIVER_COUNT ))
         steps=$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")
-        [ $((steps - before)) -ge "$wanted" ] && break
-        press_key a
-        wait_for_more "$DEBUG_LOG" "^Driver [0-9]*:" "$steps" 10 || true
+        window=$(game_window)
+        xdotool mousemove --window "$window" 20 20
+        # shellcheck disable=SC2046
+        xdotool key --delay 80 $(yes a | head -n "$presses")
+        poll_count "$DEBUG_LOG" "^Driver [0-9]*:" $((steps + presses)) 10 || true
     done
-    [[ "$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1)" == "Driver $wanted:"* ]]
+    [ "$(current_driver)" = "$wanted" ] ||
+        fail_with_shot "driver $wanted never took the car; the last change: $(grep "^Driver" "$DEBUG_LOG" | tail -n 1)"
 }
 
 # Key presses and clicks go to the game's window (pointer inside it first, as a player's is).

@@ -107,7 +107,7 @@ to_high_score_menu() {
     click_at 0.3 0.285  # the player's Sprint, after the three built-in tracks
     click_at 0.76 0.853  # Next
     wait_for_log "^Race started" 90
-    hand_to_pid_driver || fail "the PID driver never took the car"
+    select_driver 1
     wait_for_log "^Finish at" 180
 }
 to_options() {

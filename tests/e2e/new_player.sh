@@ -1,10 +1,11 @@
 # A new player's first hour in one game process, with the mouse and the keys only: main menu
 # -> Options: the costly effects off, Save -> Play: each built-in track raced briefly (Up held,
-# a steer) and left through the in-game menu -> Editor: a new track laid with the mouse (start,
-# road, checkpoint, finish) and saved under a new name -> Play it: the PID driver (the A key)
-# drives it to the finish, the name goes in at rank 1 -> Race again: the ghost of that run
-# drives ahead, the player holds Up all the way and beats its time -> Race again: the A key
-# steps through every computer driver and back to the player -> Main menu -> Quit, status 0.
+# a steer; on DesertRun the A key steps through every computer driver and back to the player)
+# and left through the in-game menu -> Editor: a new track laid with the mouse (start, road,
+# checkpoint, finish) and saved under a new name -> Play it: the PID driver (the A key) drives
+# it to the finish, the name goes in at rank 1 -> Race again: the ghost of that run drives
+# ahead, the player holds Up all the way and beats its time -> the table's Main menu -> Quit,
+# status 0.
 # Every step is shot; the shots are kept in $KEEP_SHOTS_DIR (the build's e2e-shots/new_player
 # by default), and with them the logs when a step fails.
 source "$(dirname "$0")/game_harness.sh" "$1"
@@ -28,25 +29,6 @@ mkdir -p "$SHOTS_DIR"
 race_frame() { [ "$(count_pixels 0 100 1024 100 60 100 180 200 230 255)" -gt 50000 ]; }
 # The speed's second digit (white, bottom right): the car is under way.
 moving() { [ "$(count_pixels 887 683 30 22 235 235 235 255 255 255)" -gt 20 ]; }
-
-# Hands the car to driver $1 (0: the player, 1: PID). "A" steps to the next driver and the
-# game logs each step; a press the game never saw is pressed again.
-select_driver() {
-    local wanted=$1 last steps
-    for _ in $(seq 15); do
-        last=$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1 || true)
-        [[ "$last" == "Driver $wanted:"* ]] && return 0
-        [ -z "$last" ] && [ "$wanted" = 0 ] && return 0
-        steps=$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")
-        press_key a
-        for _ in $(seq 100); do
-            [ "$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")" -gt "$steps" ] && break
-            kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while the drivers were changed"
-            sleep 0.1
-        done
-    done
-    fail "driver $wanted never took the car; the last: $last"
-}
 
 # The main menu's buttons and the ways back to it.
 MAIN_MENU_LAYOUT="load layout MainMenu.xml"
@@ -126,9 +108,28 @@ drive_briefly() {
     xdotool keyup Up
     screenshot "${name}_steered"
 }
+# The A key hands the car to each computer driver, then back to the player. On DesertRun, whose
+# lap takes every driver minutes, so that on a busy machine no driver reaches the finish while
+# the panels are shot. The driver's panel: dark, over the sky at the top right, with its name
+# in tan.
+panel_shown() {
+    [ "$(count_pixels 740 15 270 55 20 40 70 90 100 130)" -gt 5000 ] &&
+        [ "$(count_pixels 740 15 120 20 140 120 60 230 200 130)" -gt 20 ]
+}
+every_driver() {
+    local name=$1
+    for driver in 1 2 3 4; do
+        select_driver "$driver"
+        shoot_until "${name}_driver_$driver" 20 'race_frame && panel_shown' "the panel of driver $driver does not show"
+    done
+    select_driver 0
+    grep "^Driver" "$DEBUG_LOG" | tail -n 5
+    shoot_until "${name}_driver_player" 20 'race_frame && ! panel_shown' "the driver's panel stays when the player has the car"
+}
 for track in 0:DesertRun 1:FigureEight 2:TestLoop; do
     race_track "${track%%:*}" "${track#*:}"
     drive_briefly "${track#*:}"
+    [ "${track#*:}" = DesertRun ] && every_driver DesertRun
     to_main_menu_from_race "${track#*:}"
 done
 
@@ -212,25 +213,8 @@ echo "$table"
 [ "$(sed -n 3p <<<"$table" | cut -f 3)" = "$first_ms" ] || fail "the first run is not at rank 2: $table"
 [ "$(sed -n 2p <<<"$table" | cut -f 3)" -lt "$first_ms" ] || fail "rank 1 is not faster than the first run: $table"
 
-# ---- 7. Race again: the A key hands the car to each computer driver, then back ----
-races=$(count_in "$DEBUG_LOG" "^Race started")
-click_until 0.332 0.853 "$OGRE_LOG" "Race restarted"  # Race again
-wait_for_count "$DEBUG_LOG" "^Race started" $((races + 1)) 60
-# The driver's panel (dark, over the sky at the top right) with its name (in tan).
-panel_shown() {
-    [ "$(count_pixels 740 15 270 55 20 40 70 90 100 130)" -gt 5000 ] &&
-        [ "$(count_pixels 740 15 120 20 140 120 60 230 200 130)" -gt 20 ]
-}
-for driver in 1 2 3 4; do
-    select_driver "$driver"
-    shoot_until "driver_$driver" 20 'race_frame && panel_shown' "the panel of driver $driver does not show"
-done
-select_driver 0
-grep "^Driver" "$DEBUG_LOG" | tail -n 5
-shoot_until driver_player 20 'race_frame && ! panel_shown' "the driver's panel stays when the player has the car"
-
-# ---- 8. Main menu -> Quit ----
-to_main_menu_from_race own_track
+# ---- 7. the table's Main menu -> Quit ----
+click_until $HIGH_SCORE_MAIN_MENU "$OGRE_LOG" "$MAIN_MENU_LAYOUT"
 shoot_until main_menu_again 20 '[ "$(count_pixels 0 350 200 100 0 50 0 90 255 70)" -gt 5000 ]' "no main menu on the display"
 click_at 0.5 0.655  # Quit
 wait_for_exit 30

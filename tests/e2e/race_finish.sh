@@ -31,25 +31,6 @@ mkdir -p "$SHOTS_DIR"
 # Sky blue across the upper screen: a race frame, not a menu.
 race_frame() { [ "$(count_pixels 0 100 800 100 60 100 180 200 230 255)" -gt 50000 ]; }
 
-# Hands the car to driver $1 (0: the player, 1: PID). "A" steps to the next driver and the
-# game logs each step; a press the game never saw is pressed again.
-select_driver() {
-    local wanted=$1 last steps
-    for _ in $(seq 15); do
-        last=$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1 || true)
-        [[ "$last" == "Driver $wanted:"* ]] && return 0
-        [ -z "$last" ] && [ "$wanted" = 0 ] && return 0
-        steps=$(grep -c "^Driver [0-9]*:" "$DEBUG_LOG" || true)
-        press_key a
-        for _ in $(seq 100); do
-            [ "$(grep -c "^Driver [0-9]*:" "$DEBUG_LOG" || true)" -gt "$steps" ] && break
-            kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while the drivers were changed"
-            sleep 0.1
-        done
-    done
-    fail "driver $wanted never took the car; the last: $last"
-}
-
 start_game
 wait_for_log "first frame after"
 click_play

@@ -29,18 +29,6 @@ EOF
 rm -rf "$SHOTS_DIR"
 mkdir -p "$SHOTS_DIR"
 
-# Steps the drivers ("A") until the player has the car again.
-back_to_player() {
-    local steps
-    for _ in $(seq 15); do
-        [[ "$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1)" == "Driver 0:"* ]] && return 0
-        steps=$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")
-        press_key a
-        wait_for_more "$DEBUG_LOG" "^Driver [0-9]*:" "$steps" 10 || true
-    done
-    fail "the player never got the car back: $(grep "^Driver" "$DEBUG_LOG" | tail -n 1)"
-}
-
 start_game
 wait_for_log "first frame after"
 click_play
@@ -53,7 +41,7 @@ wait_for_ogre_log "LoadState: the race runs on .*/maps/Sprint.map" 1 120
 
 # 1. The PID driver drives the first race to the finish: rank 1, and the name dialog opens.
 wait_for_count "$DEBUG_LOG" "^Race started" 1
-hand_to_pid_driver || fail "the PID driver never took the car"
+select_driver 1
 wait_for_count "$DEBUG_LOG" "^Checkpoint 1 at" 1 90
 wait_for_count "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
 wait_for_ogre_log "race over: rank 1" 1 30
@@ -78,7 +66,7 @@ read -r _ _ _ _ _ _ _ span <<<"$ghost"
 # 3. Race again: the player keeps the car at the start, and the ghost plays the whole run, its
 # last frame reached when the race clock shows the recording's span.
 click_until 0.332 0.853 "$OGRE_LOG" "Race restarted" 1 5
-back_to_player
+select_driver 0
 wait_for_count "$DEBUG_LOG" "^Race started" 2
 wait_for_count "$DEBUG_LOG" "^Ghost at its last frame" 1 120
 ghost_end=$(grep -m 1 "^Ghost at its last frame" "$DEBUG_LOG")

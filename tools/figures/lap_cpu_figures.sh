@@ -41,7 +41,7 @@ for run in $(seq "$runs"); do
     wait_for_output "race ready" 1 120
     cpu0=$(cpu_ms) frames0=$(frames_so_far) wall0=$(date +%s%N)
     wait_for_more "$DEBUG_LOG" 0 60 "^Race started" || fail "$track: the race did not start"
-    hand_to_pid_driver || fail "$track: the PID driver never took the car"
+    select_driver 1
     wait_for_more "$DEBUG_LOG" 0 "$LAP_LIMIT" "^Finish at" || fail "$track: no finish within ${LAP_LIMIT}s"
     cpu1=$(cpu_ms) frames1=$(frames_so_far) wall1=$(date +%s%N)
     end_race

@@ -36,7 +36,7 @@ for run in $(seq "$runs"); do
     rm -f "$DEBUG_LOG"
     start_race "$track" "$settings"
     wait_for_more "$DEBUG_LOG" 0 60 "^Race started" || fail "$track: the race did not start"
-    hand_to_pid_driver || fail "$track: the PID driver never took the car"
+    select_driver 1
     if [ -n "$drive_seconds" ]; then
         wait_for_log_by_race_clock "$drive_seconds" 1 "^Finish at" || true
         end_race

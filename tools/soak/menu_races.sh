@@ -35,7 +35,7 @@ menu_race() {
     wait_for_more "$OGRE_LOG" "$loads" 120 "LoadState: the race runs on ../media/maps/$track.map" ||
         fail "race $MENU_RACES: $track did not load"
     wait_for_more "$DEBUG_LOG" "$starts" 60 "^Race started" || fail "race $MENU_RACES: no start on $track"
-    hand_to_pid_driver || fail "race $MENU_RACES: the PID driver never took the car"
+    select_driver 1
     local limit=$((SECONDS + RACE_LIMIT))
     result=unfinished
     while [ "$SECONDS" -lt "$limit" ]; do
