@@ -135,6 +135,10 @@ damaged InGameMenu.xml InGameMenuState to_in_game_menu
 missing OptionsMenu_linux.xml OptionsMenuState to_options
 damaged EditorMenu.xml EditorMenuState to_editor
 missing SaveDialog.xml EditorMenuState to_editor
+damaged LoadDialog.xml EditorMenuState to_editor
+missing TerrainDialog.xml EditorMenuState to_editor
+damaged ErrorDialog.xml EditorMenuState to_editor
+missing OverwriteDialog.xml EditorMenuState to_editor
 missing HighscoreMenu.xml HighScoreMenuState to_high_score_menu
 damaged newHighScoreDialog.xml HighScoreMenuState to_high_score_menu
 CASES
