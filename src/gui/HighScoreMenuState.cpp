@@ -148,6 +148,7 @@ bool HighScoreMenuState::handleNewHighScoreOk(const CEGUI::EventArgs&)
     else if (rankToName != 0 && !nameRecord(table, rankToName, nameBox->getText().c_str(), tablePath, error))
     {
         // Still open: the player sees why and may try again, or leave the record unnamed.
+        debugLog() << "HighScoreMenuState: the name was not saved: " << error << std::endl;
         openDialog(true, kAskName, "Your name could not be saved: " + error);
         return true;
     }
