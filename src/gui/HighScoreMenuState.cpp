@@ -49,7 +49,7 @@ void HighScoreMenuState::enter()
         times[rank - 1] = findWindow("HighScoreMenuState", menu, label + "_Time");
     }
     problem = findWindow("HighScoreMenuState", menu, "Problem");
-    nameBox = findWindow("HighScoreMenuState", dialog, "NewHighScoreName");
+    nameBox = findWindow("HighScoreMenuState", dialog, {"NewHighScoreName", WindowKind::Editbox});
     // In characters, as the name is cut.
     static_cast<CEGUI::Editbox*>(nameBox)->setMaxTextLength(Score::kMaxNameLength);
     dialogProblem = findWindow("HighScoreMenuState", dialog, "NewHighScoreProblem");
