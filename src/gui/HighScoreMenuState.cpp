@@ -49,7 +49,7 @@ void HighScoreMenuState::enter()
         times[rank - 1] = findWindow("HighScoreMenuState", menu, label + "_Time");
     }
     problem = findWindow("HighScoreMenuState", menu, "Problem");
-    nameBox = findWindow("HighScoreMenuState", dialog, "NewHighScoreName");
+    nameBox = findWindow("HighScoreMenuState", dialog, {"NewHighScoreName", WindowKind::Editbox});
     // In characters, as the name is cut.
     static_cast<CEGUI::Editbox*>(nameBox)->setMaxTextLength(Score::kMaxNameLength);
     dialogProblem = findWindow("HighScoreMenuState", dialog, "NewHighScoreProblem");
@@ -148,6 +148,7 @@ bool HighScoreMenuState::handleNewHighScoreOk(const CEGUI::EventArgs&)
     else if (rankToName != 0 && !nameRecord(table, rankToName, nameBox->getText().c_str(), tablePath, error))
     {
         // Still open: the player sees why and may try again, or leave the record unnamed.
+        debugLog() << "HighScoreMenuState: the name was not saved: " << error << std::endl;
         openDialog(true, kAskName, "Your name could not be saved: " + error);
         return true;
     }

@@ -71,7 +71,7 @@ void LevelMenuState::enter()
                                                         CEGUI::Event::Subscriber(&LevelMenuState::handleNext, this));
         logMessage("enter LevelMenuState: setup gui elements");
         mapImage = findWindow("LevelMenuState", menu, "MapImage");
-        mapList = static_cast<CEGUI::Listbox*>(findWindow("LevelMenuState", menu, "MapList"));
+        mapList = static_cast<CEGUI::Listbox*>(findWindow("LevelMenuState", menu, {"MapList", WindowKind::Listbox}));
         message = findWindow("LevelMenuState", menu, "Message");
         mapList->subscribeEvent(CEGUI::Listbox::EventSelectionChanged,
                                 CEGUI::Event::Subscriber(&LevelMenuState::handleMapSelected, this));

@@ -12,9 +12,57 @@
 
 namespace
 {
+// Kept on a layout's root window, so that a window missing below it is reported with the file.
+const CEGUI::String kLayoutFileKey = "LayoutFile";
+
 CEGUI::GUIContext& guiContext()
 {
     return CEGUI::System::getSingleton().getDefaultGUIContext();
+}
+
+// Written to both logs, where a player's report shows it, and thrown as the state's entry error.
+std::string refuse(const std::string& stateName, const std::string& problem)
+{
+    debugLog() << stateName << ": " << problem << std::endl;
+    Ogre::LogManager::getSingleton().logMessage(stateName + ": " + problem);
+    return MenuState::entryError(stateName, problem);
+}
+
+// The file of the layout a window was read from: the nearest window up from it that keeps one.
+std::string layoutFileOf(const CEGUI::Window* window)
+{
+    for (; window; window = window->getParent())
+        if (window->isUserStringDefined(kLayoutFileKey))
+            return window->getUserString(kLayoutFileKey).c_str();
+    return "";
+}
+
+// The files of the layouts laid over root (a state's dialogs), depth first.
+void collectDialogFiles(const CEGUI::Window* root, std::string& files)
+{
+    for (std::size_t i = 0; i < root->getChildCount(); ++i)
+    {
+        const CEGUI::Window* child = root->getChildAtIdx(i);
+        if (child->isUserStringDefined(kLayoutFileKey))
+            files += std::string(files.empty() ? "" : ", ") + "'" + child->getUserString(kLayoutFileKey).c_str() + "'";
+        collectDialogFiles(child, files);
+    }
+}
+
+std::string layoutNamed(const std::string& file)
+{
+    return file.empty() ? "the layout" : "the layout '" + file + "'";
+}
+
+// A layout that loads but lacks a window its state needs is damaged too. The window may belong
+// to a dialog laid over it, so those are named as well.
+std::string lacksWindow(const CEGUI::Window* root, const std::string& name)
+{
+    std::string dialogs;
+    if (root)
+        collectDialogFiles(root, dialogs);
+    return layoutNamed(layoutFileOf(root)) + (dialogs.empty() ? "" : " or a dialog laid over it (" + dialogs + ")") +
+           " is damaged: it has no window '" + name + "'";
 }
 }
 
@@ -69,16 +117,16 @@ CEGUI::Window* MenuState::readLayout(const std::string& stateName, const std::st
     {
         try
         {
-            return CEGUI::WindowManager::getSingleton().loadLayoutFromFile(layoutFile);
+            CEGUI::Window* loaded = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(layoutFile);
+            loaded->setUserString(kLayoutFileKey, layoutFile);
+            return loaded;
         }
         catch (...)
         {
             problem = "the layout '" + layoutFile + "' is damaged: " + currentErrorText();
         }
     }
-    debugLog() << stateName << ": " << problem << std::endl;
-    Ogre::LogManager::getSingleton().logMessage(stateName + ": " + problem);
-    throw entryError(stateName, problem);
+    throw refuse(stateName, problem);
 }
 
 CEGUI::Window* MenuState::findWindow(const std::string& stateName, CEGUI::Window* root, const std::string& name)
@@ -86,8 +134,17 @@ CEGUI::Window* MenuState::findWindow(const std::string& stateName, CEGUI::Window
     CEGUI::Window* found = root ? root->getChildRecursive(name) : nullptr;
     if (found)
         return found;
-    debugLog() << stateName << ": the layout has no window '" << name << "'" << std::endl;
-    throw entryError(stateName);
+    throw refuse(stateName, lacksWindow(root, name));
+}
+
+CEGUI::Window* MenuState::findWindow(const std::string& stateName, CEGUI::Window* root, const NamedWindow& wanted)
+{
+    CEGUI::Window* found = findWindow(stateName, root, wanted.name);
+    // A window of another kind would be taken for what it is not.
+    if (!isOfKind(found, wanted.kind))
+        throw refuse(stateName, layoutNamed(layoutFileOf(found)) + " is damaged: its window '" + wanted.name +
+                                    "' is of the wrong type " + found->getType().c_str());
+    return found;
 }
 
 MenuState::WindowMap MenuState::lookUpWindows(const std::string& stateName, CEGUI::Window* root,
@@ -95,17 +152,7 @@ MenuState::WindowMap MenuState::lookUpWindows(const std::string& stateName, CEGU
 {
     WindowMap windows;
     for (const NamedWindow* wanted = table; wanted != table + count; ++wanted)
-    {
-        CEGUI::Window* found = findWindow(stateName, root, wanted->name);
-        // A window of another kind would be taken for what it is not.
-        if (!isOfKind(found, wanted->kind))
-        {
-            debugLog() << stateName << ": the layout's window '" << wanted->name << "' is of the wrong type "
-                       << found->getType() << std::endl;
-            throw entryError(stateName);
-        }
-        windows[wanted->name] = found;
-    }
+        windows[wanted->name] = findWindow(stateName, root, *wanted);
     return windows;
 }
 

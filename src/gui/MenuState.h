@@ -47,11 +47,14 @@ protected:
     CEGUI::Window* showLayout(const std::string& stateName, const std::string& layoutFile);
     // The windows of a layout file, not yet shown; a missing or damaged file as showLayout.
     static CEGUI::Window* readLayout(const std::string& stateName, const std::string& layoutFile);
-    // The window of that name below root; logs and throws entryError(stateName) when there is none.
+    // The window of that name below root (a layout's root window); logs and throws
+    // entryError(stateName), naming the layout file, when there is none.
     static CEGUI::Window* findWindow(const std::string& stateName, CEGUI::Window* root, const std::string& name);
+    // The same for a window that must be of the named kind, as the state casts it to that widget.
+    static CEGUI::Window* findWindow(const std::string& stateName, CEGUI::Window* root, const NamedWindow& wanted);
     using WindowMap = std::map<std::string, CEGUI::Window*>;
-    // Every window of the table below root, by name; logs and throws entryError(stateName) for
-    // one that is missing or of another kind.
+    // Every window of the table below root, by name; logs and throws entryError(stateName),
+    // naming the layout file, for one that is missing or of another kind.
     template <std::size_t count>
     static WindowMap lookUpWindows(const std::string& stateName, CEGUI::Window* root,
                                    const NamedWindow (&table)[count])

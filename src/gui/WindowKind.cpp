@@ -12,6 +12,8 @@ bool isOfKind(CEGUI::Window* window, WindowKind kind)
     case WindowKind::Scrollbar: return dynamic_cast<CEGUI::Scrollbar*>(window) != nullptr;
     case WindowKind::Button: return dynamic_cast<CEGUI::PushButton*>(window) != nullptr;
     case WindowKind::TabControl: return dynamic_cast<CEGUI::TabControl*>(window) != nullptr;
+    case WindowKind::Listbox: return dynamic_cast<CEGUI::Listbox*>(window) != nullptr;
+    case WindowKind::Editbox: return dynamic_cast<CEGUI::Editbox*>(window) != nullptr;
     case WindowKind::Text:
     case WindowKind::Any: return window != nullptr;
     }

@@ -14,6 +14,8 @@ enum class WindowKind
     Scrollbar,
     Button,
     TabControl,
+    Listbox,
+    Editbox,
     Text,  // any window: its text is set or read
     Any,   // any window: it marks a place on the screen or shows a picture
 };

@@ -382,8 +382,9 @@ TEST_F(RaceRulesTest, ANewBestsTableAndGhostAreWrittenAsOneOrNotAtAll)
     EXPECT_TRUE(rules.isRaceOver());
     EXPECT_EQ(rules.getRaceRank(), 1);
     EXPECT_NE(rules.getSaveError().find("injected failure"), std::string::npos) << rules.getSaveError();
-    EXPECT_EQ(TempFolder::read(path), oldTable) << "the old best keeps its table";
-    EXPECT_EQ(TempFolder::read(path + ".shadow"), oldGhost) << "and its ghost";
+    // Compared as a truth value: a failure would print both archives whole.
+    EXPECT_TRUE(TempFolder::read(path) == oldTable) << "the old best keeps its table";
+    EXPECT_TRUE(TempFolder::read(path + ".shadow") == oldGhost) << "and its ghost";
     EXPECT_EQ(FolderManager::getFileList(folder.path()),
               (std::vector<std::string>{".", "..", "Oval.sde", "Oval.sde.shadow"}))
         << "no temporary left behind";

@@ -1,8 +1,9 @@
 # A missing or truncated GUI file (here the skin's scheme) stops the start with the GUI
 # start-up message on standard error and exit status 1, not a crash; the log names the file.
 # A missing track preview imageset, read at the GUI's start too, does the same. A menu layout
-# missing or damaged ends the game when its screen opens, the message and the debug log naming
-# the state, the file and which of the two it is; the high-score menu's, at a race's finish.
+# missing or damaged (cut short, a window renamed, or a widget of another type in a window's
+# place) ends the game when its screen opens, the message and the debug log naming the state,
+# the file and what is wrong with it; the high-score menu's, at a race's finish.
 source "$(dirname "$0")/game_harness.sh" "$1"
 
 start_xvfb
@@ -52,7 +53,8 @@ grep -q 'GUI start-up failed: .*Map1.imageset' "$USER_DIR/logs/Ogre.log" ||
     fail "missing preview imageset: the log doesn't name the file: $(grep 'GUI start-up failed' "$USER_DIR/logs/Ogre.log")"
 echo "ok: missing preview imageset"
 
-# The layouts from a folder of links to the build's, in which one file is missing or cut short.
+# The layouts from a folder of links to the build's, in which one file is missing, cut short, has
+# a window renamed (lacking:<window>) or that window made static text (retyped:<window>).
 mkdir -p "$WORK/layouts"
 # The high-score menu opens at a finish: a track of three tiles, raced by the PID driver with
 # the settings software GL draws fast, brings it up within a minute.
@@ -70,19 +72,30 @@ start_with_layout() {
     rm -f "$WORK/layouts"/*
     for file in "$BUILD_DIR"/media/gui/*; do ln -s "$file" "$WORK/layouts/"; done
     rm "$WORK/layouts/$layout"
-    [ "$kind" = damaged ] && head -c 200 "$BUILD_DIR/media/gui/$layout" >"$WORK/layouts/$layout"
+    local original="$BUILD_DIR/media/gui/$layout" copy="$WORK/layouts/$layout" window=${kind#*:}
+    case $kind in
+    damaged) head -c 200 "$original" >"$copy" ;;
+    lacking:*) sed "s/name=\"$window\"/name=\"${window}Gone\"/" "$original" >"$copy" ;;
+    retyped:*) sed "/name=\"$window\"/s|type=\"[^\"]*\"|type=\"TaharezLook/StaticText\"|" "$original" >"$copy" ;;
+    esac
+    cmp -s "$original" "$copy" && fail "$layout $kind: the copy is the same"
     rm -f "$DEBUG_LOG"
     (cd "$WORK/bin" && exec "$BIN_DIR/quillmor" >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
 }
 
 check_ended() {
-    local kind=$1 layout=$2 state=$3
+    local kind=$1 layout=$2 state=$3 problem
+    case $kind in
+    lacking:*) problem="the layout '$layout' is damaged: it has no window '${kind#*:}'" ;;
+    retyped:*) problem="the layout '$layout' is damaged: its window '${kind#*:}' is of the wrong type" ;;
+    *) problem="the layout '$layout' is $kind" ;;
+    esac
     wait_for_exit 60
     [ "$EXIT_STATUS" = 1 ] || fail "$layout $kind: exit status $EXIT_STATUS"
     grep -q "^Quillmor Error: $state Error!!" "$WORK/stderr" || fail "$layout $kind: no message for $state"
-    grep -qF "the layout '$layout' is $kind" "$WORK/stderr" || fail "$layout $kind: the message doesn't name the file"
-    grep -qF "$state: the layout '$layout' is $kind" "$DEBUG_LOG" || fail "$layout $kind: no debug log line"
+    grep -qF "$problem" "$WORK/stderr" || fail "$layout $kind: the message doesn't name the file and the problem"
+    grep -qF "$state: $problem" "$DEBUG_LOG" || fail "$layout $kind: no debug log line"
     echo "ok: $layout $kind"
 }
 
@@ -129,12 +142,18 @@ while read -r kind layout state way; do
     check_ended "$kind" "$layout" "$state"
 done <<'CASES'
 missing MainMenu.xml MainMenuState -
+lacking:Play MainMenu.xml MainMenuState -
 damaged LevelMenu.xml LevelMenuState to_level_menu
+retyped:MapList LevelMenu.xml LevelMenuState to_level_menu
 missing LoadMenu.xml LoadState to_loading
 damaged InGameMenu.xml InGameMenuState to_in_game_menu
 missing OptionsMenu_linux.xml OptionsMenuState to_options
 damaged EditorMenu.xml EditorMenuState to_editor
 missing SaveDialog.xml EditorMenuState to_editor
+damaged LoadDialog.xml EditorMenuState to_editor
+missing TerrainDialog.xml EditorMenuState to_editor
+damaged ErrorDialog.xml EditorMenuState to_editor
+missing OverwriteDialog.xml EditorMenuState to_editor
 missing HighscoreMenu.xml HighScoreMenuState to_high_score_menu
 damaged newHighScoreDialog.xml HighScoreMenuState to_high_score_menu
 CASES

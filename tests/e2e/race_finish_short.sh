@@ -1,8 +1,9 @@
 # The whole way from a finish to a race against the ghost on a track of three tiles (start,
 # one checkpoint, finish), short enough for the sanitizer build: the track is written into the
 # player's maps folder -> Play -> the track -> Next -> "A" hands the car to the PID driver,
-# which finishes -> the name dialog takes "Ada" -> rank 1 in the table, the table and ghost
-# files read back -> Race again: the car stays with the player and the ghost drives the run
+# which finishes -> the name dialog takes "Ada", which can't be saved at first (a folder in
+# the table's place): the dialog says so and the list shows no name -> with the file back,
+# the name is saved -> rank 1 in the table, the table and ghost files read back -> Race again: the car stays with the player and the ghost drives the run
 # to its end in step with the race clock -> Escape -> Main menu -> Escape quits, status 0.
 source "$(dirname "$0")/game_harness.sh" "$1"
 
@@ -47,10 +48,23 @@ wait_for_count "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
 wait_for_ogre_log "race over: rank 1" 1 30
 finish_text=$(grep -m 1 "^Finish at" "$DEBUG_LOG" | sed 's/^Finish at \([0-9:]*\),.*/\1/')
 
-# 2. The name dialog (its empty black name box) takes "Ada", shown at rank 1 (in white), and
-# the table holds her run with the finish's time, the ghost beside it.
+# 2. The name dialog (its empty black name box) takes "Ada", but a folder stands where the
+# table goes: the dialog stays open with the name and says why (in yellow), and rank 1 shows
+# no name. With the file back, the same OK saves "Ada", shown at rank 1 (in white), and the
+# table holds her run with the finish's time, the ghost beside it.
 shoot_until name_dialog 20 '[ "$(count_pixels 270 278 260 28 0 0 0 12 12 12)" -gt 5000 ]' "no name dialog"
+mv "$TABLE" "$WORK/Sprint.sde.kept"
+mkdir "$TABLE"
 xdotool type --delay 120 Ada
+press_key_here Return
+wait_for_log "^HighScoreMenuState: the name was not saved: .*Sprint.sde'\?: a folder, not a file"
+shoot_until name_not_saved 20 \
+    '[ "$(count_pixels 260 315 280 70 230 190 100 255 230 160)" -gt 100 ] && [ "$(count_pixels 270 278 260 28 0 0 0 12 12 12)" -gt 3000 ]' \
+    "the name dialog does not stay open saying why the name was not saved"
+rank_1_name=$(count_pixels 225 95 80 20 200 200 200 255 255 255)
+[ "$rank_1_name" -le 30 ] || fail "rank 1 shows a name that was not saved ($rank_1_name pixels)"
+rmdir "$TABLE"
+mv "$WORK/Sprint.sde.kept" "$TABLE"
 press_key_here Return
 shoot_until rank_1 20 '[ "$(count_pixels 225 95 80 20 200 200 200 255 255 255)" -gt 30 ]' "no name at rank 1"
 table=$("$RACE_FILES" table "$TABLE") || fail "the table file does not read: $table"
@@ -85,6 +99,7 @@ click_until $IN_GAME_MAIN_MENU "$OGRE_LOG" "load layout MainMenu.xml" 2 5
 press_key Escape
 wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "the game ended with status $EXIT_STATUS"
-! grep -iE "error|exception" "$DEBUG_LOG" || fail "errors in the debug log"
+! grep -iE "error|exception" "$DEBUG_LOG" | grep -vE "Sprint.sde'?: a folder, not a file" ||
+    fail "errors in the debug log"
 grep "^Race started\|^Checkpoint\|^Finish\|^Ghost\|^Driver" "$DEBUG_LOG"
 echo "PASS"
