@@ -22,6 +22,7 @@
 #include <OGRE/OgreSceneNode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -33,6 +34,7 @@ namespace
 {
 constexpr float kSlowestLapKmh = 25.0f;  // average: a lap slower than this has gone wrong
 constexpr float kSunk = 0.5f;            // units below the terrain: fallen through the road
+constexpr float kFromRest = 5.0f;        // seconds more for a car put back at rest
 
 struct DriverCase
 {
@@ -120,15 +122,42 @@ INSTANTIATE_TEST_SUITE_P(BuiltInTracks, AiTrackDriveTest,
 
 // The player drives through the first gates, runs off the road, presses T (back to the last
 // gate) and hands the car to the PID driver through the selector, as the game does: the
-// driver takes up the road where the car stands and finishes. After every gate of a track.
+// driver takes up the road where the car stands and finishes, in the time the path left
+// takes. After every gate of a track.
 class AiTakeOverTest : public ::testing::TestWithParam<const char*>
 {
 protected:
-    // The seconds the driver took from the take-over to the finish; negative when it did not finish.
-    static float raceAfterGate(const std::string& trackFile, int gatesByThePlayer, int& gateCount);
+    struct TakeOver
+    {
+        float seconds = -1.0f;  // from the take-over to the finish; negative when it did not finish
+        float pathLeft = 0.0f;  // units of the path from where the car was put back to its end
+    };
+    static TakeOver raceAfterGate(const std::string& trackFile, int gatesByThePlayer, int& gateCount);
 };
 
-float AiTakeOverTest::raceAfterGate(const std::string& trackFile, int gatesByThePlayer, int& gateCount)
+namespace
+{
+// Units along the path to its end from the path's point nearest to a place. Where the path
+// passes the place twice (the figure eight's crossing), the earlier pass: the longer way left.
+float pathLeftFrom(const TrackSpline& spline, const Ogre::Vector2& place)
+{
+    constexpr float kStep = 1.0f, kSamePlace = 3.0f;  // units
+    const auto away = [&](float along) {
+        const Ogre::Vector3 point = spline.getPointAt(along);
+        return place.distance(Ogre::Vector2(point.x, point.z));
+    };
+    float nearest = 1e9f;
+    for (float along = 0.0f; along <= spline.getLength(); along += kStep)
+        nearest = std::min(nearest, away(along));
+    for (float along = 0.0f; along <= spline.getLength(); along += kStep)
+        if (away(along) <= nearest + kSamePlace)
+            return spline.getLength() - along;
+    return spline.getLength();
+}
+}
+
+AiTakeOverTest::TakeOver AiTakeOverTest::raceAfterGate(const std::string& trackFile, int gatesByThePlayer,
+                                                       int& gateCount)
 {
     TrackDriveScene race(trackFile);
     MapObject& track = race.track();
@@ -156,7 +185,7 @@ float AiTakeOverTest::raceAfterGate(const std::string& trackFile, int gatesByThe
     for (long steps = 0; tracker.getPassedCount() < gatesByThePlayer; ++steps)
     {
         if (steps == 100000)
-            return -1.0f;
+            return {};
         playerLine.update(TrackDriveScene::kStep);
         step();
     }
@@ -171,12 +200,24 @@ float AiTakeOverTest::raceAfterGate(const std::string& trackFile, int gatesByThe
     selector.nextOperationalAI();
     EXPECT_EQ(selector.getSelected()->getName(), "PID");
 
+    TakeOver result;
     const float length = track.getTrackSpline()->getLength();
     const long stepLimit = static_cast<long>(length / (kSlowestLapKmh / 3.6f) / TrackDriveScene::kStep);
     for (long steps = 0; steps < stepLimit; ++steps)
-        if (!step())
-            return steps * TrackDriveScene::kStep;
-    return -1.0f;
+    {
+        const bool going = step();
+        if (steps == 0)
+        {
+            const Ogre::Vector3 at = car->getNode()->_getDerivedPosition();
+            result.pathLeft = pathLeftFrom(*track.getTrackSpline(), Ogre::Vector2(at.x, at.z));
+        }
+        if (!going)
+        {
+            result.seconds = steps * TrackDriveScene::kStep;
+            break;
+        }
+    }
+    return result;
 }
 
 TEST_P(AiTakeOverTest, PidDriverFinishesAfterThePlayerRanOffAndPutTheCarBack)
@@ -186,10 +227,14 @@ TEST_P(AiTakeOverTest, PidDriverFinishesAfterThePlayerRanOffAndPutTheCarBack)
     int gateCount = 0;
     for (int gate = 0; gate <= gateCount; ++gate)
     {
-        const float seconds = raceAfterGate(trackFile, gate, gateCount);
-        std::cout << trackFile << ", put back at gate " << gate << ": the finish " << seconds
-                  << " s after the take-over\n";
-        EXPECT_GT(seconds, 0.0f) << "no finish after the player was put back at gate " << gate;
+        const TakeOver run = raceAfterGate(trackFile, gate, gateCount);
+        std::cout << trackFile << ", put back at gate " << gate << ", " << run.pathLeft
+                  << " units of the path left: the finish " << run.seconds << " s after the take-over\n";
+        EXPECT_GT(run.seconds, 0.0f) << "no finish after the player was put back at gate " << gate;
+        // The driver takes up the road where the car stands: it drives the rest of the path,
+        // not back to where the player started.
+        EXPECT_LT(run.seconds, kFromRest + run.pathLeft / (kSlowestLapKmh / 3.6f))
+            << "put back at gate " << gate << ", the driver took the long way";
     }
 }
 

@@ -52,6 +52,11 @@ for track in "${TRACKS[@]}"; do
         gates=$(awk -v race="$race" '/^Race started/ { ++n } n == race && /^Checkpoint [0-9]* at/ { ++g } END { print g + 0 }' "$DEBUG_LOG")
         summary+="$track	${DRIVER_NAMES[$driver]}	lap $lap	checkpoints $gates"$'\n'
         [ "$driver" = 3 ] && learning_races=$((learning_races + 1))
+        # The race clock's pace carries over to the next race: slowed before it starts, its
+        # countdown leaves time for the presses instead of running at the finished race's pace.
+        # The results are saved a few seconds of race after the finish: first those.
+        poll_count "$DEBUG_LOG" "^Race results saved\|^Error saving the race results" "$race" 30 || true
+        send_command "timescale $COUNTDOWN_SCALE" "^timescale"
         echo next >"$CONTROL"
     done
 done
