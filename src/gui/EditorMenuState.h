@@ -8,6 +8,7 @@
 #include "gui/MenuState.h"
 #include "gui/TrackPainter.h"
 #include "track/TerrainDesc.h"
+#include "track/TrackObjectDesc.h"
 
 #include <OGRE/OgreTexture.h>
 
@@ -43,7 +44,6 @@ public:
     bool frameEnded(GameManager* manager, const Ogre::FrameEvent& event) override;
 
     static constexpr const char* kTerrainList = "../media/terrain/TerrainList.xml";
-    static constexpr const char* kTileList = "../media/tiles/TrackObjectList.xml";
 
 private:
     EditorMenuState();
@@ -111,6 +111,7 @@ private:
     std::string trackName;
     std::string pendingSaveName;  // the name waiting for the player's answer to "replace?"
     TerrainDescs terrains;
+    TrackObjectDescs tiles;  // read once on entry, for the palette and the track pane
     std::string terrainName;
     static EditorMenuState instance;
 };
