@@ -17,6 +17,7 @@
 #include "gui/TrackGridQuad.h"
 #include "gui/TrackSaving.h"
 #include "track/MapObject.h"
+#include "track/TerrainObject.h"
 #include "track/TrackFileList.h"
 
 #include <CEGUI/CEGUI.h>
@@ -107,7 +108,7 @@ void EditorMenuState::build()
     backRequested = false;
 
     logMessage("enter EditorMenuState: readTerrainDescMap");
-    terrains = XMLParser::getInstance()->loadTerrainDescMap(kTerrainList);
+    terrains = XMLParser::getInstance()->loadTerrainDescMap(TerrainObject::kTerrainListPath);
 
     logMessage("enter EditorMenuState: createTrackGridPane");
     createPanes();

@@ -43,8 +43,6 @@ public:
     bool frameStarted(GameManager* manager, const Ogre::FrameEvent& event) override;
     bool frameEnded(GameManager* manager, const Ogre::FrameEvent& event) override;
 
-    static constexpr const char* kTerrainList = "../media/terrain/TerrainList.xml";
-
 private:
     EditorMenuState();
     ~EditorMenuState();
