@@ -59,6 +59,11 @@ function(quillmor_layer_check_setup)
       list(APPEND depends ${CMAKE_CURRENT_SOURCE_DIR}/${file})
     endforeach()
   endforeach()
+  # Every file there is, listed or not: one added to the folder makes the build look again, so
+  # a file no library lists is refused by the next build, not only by a fresh one.
+  file(GLOB_RECURSE present CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND depends ${present})
+  list(REMOVE_DUPLICATES depends)
   set(manifest_file ${CMAKE_CURRENT_BINARY_DIR}/layers.txt)
   file(WRITE ${manifest_file} "${manifest}")
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/layers.checked)

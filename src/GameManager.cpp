@@ -42,6 +42,12 @@ void GameManager::popState()
     states.pop();
 }
 
+void GameManager::resetGameScene()
+{
+    if (renewGameScene)
+        renewGameScene();
+}
+
 void GameManager::RootCloser::operator()(Ogre::Root* engine) const
 {
     engine->shutdown();

@@ -135,9 +135,10 @@ private:
     bool insideFrameStarted = false;  // a frame rendered from within a state's frame is only drawn
     std::function<bool(GameManager*)> frameHook;
     // Set by the start routine, as they lie above the frame: the sound's update at every frame
-    // start, and the screenshot F8 takes.
+    // start, the screenshot F8 takes, and the race scene's replacement by a fresh one.
     std::function<void()> updateSound;
     std::function<void()> takeScreenshot;
+    std::function<void()> renewGameScene;
 
     static GameManager instance;
 };

@@ -215,6 +215,14 @@ void GameManager::startOnce()
     clock.step("resources");
     updateSound = [] { SoundManager::getInstance()->update(); };
     takeScreenshot = [this] { writeNumberedScreenshot(); };
+    renewGameScene = [this] {
+        if (gameScene)
+        {
+            gameScene->disable();
+            gameScene.reset();
+        }
+        gameScene = makeGameScene();
+    };
     statisticsOverlay = std::make_unique<DebugOverlay>();
     statisticsOverlay->setVisible(false);
     root->addFrameListener(this);
@@ -367,16 +375,6 @@ void GameManager::setupResources()
     for (const std::string& group : groups.getResourceGroups())
         if (group != RaceResourceGroup::kName)
             groups.initialiseResourceGroup(group);
-}
-
-void GameManager::resetGameScene()
-{
-    if (gameScene)
-    {
-        gameScene->disable();
-        gameScene.reset();
-    }
-    gameScene = makeGameScene();
 }
 
 void GameManager::writeNumberedScreenshot()

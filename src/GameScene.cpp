@@ -327,11 +327,9 @@ void GameScene::createTerrainLightmap(const MapDescription& map, CEGUI::Window* 
         log("Software renderer " + renderer->getCapabilities()->getDeviceName() +
             ": the lightmapped materials are filtered trilinearly, not anisotropically");
     lightmapAnisotropy = RaceSettings::textureAnisotropy(config.getTextureQuality(), software);
-    LightMapBakeParameters terrainBake;
-    terrainBake.lightDirection = Ogre::Vector3::NEGATIVE_UNIT_Y;
+    LightMapBakeParameters terrainBake = getLightMapParameters();
     terrainBake.surfaceOffset = kTerrainSurfaceOffset;
     terrainBake.recordHits = false;
-    terrainBake.anisotropy = lightmapAnisotropy;
     lightmapPicture = std::make_unique<ToyPictureGrey>();
     Ogre::SubEntity* ground = terrain->getEntity()->getSubEntity(0);
     // Only a race that plants trees has a picture with their shadows.
@@ -369,13 +367,19 @@ void GameScene::createTerrainLightmap(const MapDescription& map, CEGUI::Window* 
         imageCache->saveImage(*lightmapPicture, RaceSettings::kLightmapName);
 }
 
+LightMapBakeParameters GameScene::getLightMapParameters() const
+{
+    LightMapBakeParameters parameters;
+    parameters.lightDirection = Ogre::Vector3::NEGATIVE_UNIT_Y;
+    parameters.anisotropy = lightmapAnisotropy;
+    return parameters;
+}
+
 void GameScene::createStaticGeometry()
 {
     if (settings.isLightMapsEnabled())
     {
         log("BakeLightMap for TrackTiles...");
-        // The tiles bake with the class-wide settings: lit from straight above, as the terrain.
-        CLightMap::setLightDirection(Ogre::Vector3::NEGATIVE_UNIT_Y);
         // Paging goes off (every shape made for the rays) only if a tile's map is baked.
         mapObject->bakeLightMaps();
         log("setPaging...");

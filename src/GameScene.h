@@ -103,9 +103,10 @@ public:
     // The tile lightmap cache "lightmaps" of the per-user folder; null when the settings have
     // no per-user folder.
     TempImageManagerTLM* getLightmapCache() const override { return lightmapCache.get(); }
-    // The lightmapped materials' filtering: by the texture quality, trilinear on a software
-    // renderer; worked out with the race's terrain lightmap.
-    unsigned getLightMapAnisotropy() const override { return lightmapAnisotropy; }
+    // The tiles are lit from straight above, as the terrain; the lightmapped materials are
+    // filtered by the texture quality, trilinearly on a software renderer (worked out with
+    // the race's terrain lightmap).
+    LightMapBakeParameters getLightMapParameters() const override;
     // The track's cache of generated pictures; null before a load.
     TempImageManager* getImageCache() const { return imageCache.get(); }
     ToyPictureGrey* getLightmapPicture() const { return lightmapPicture.get(); }

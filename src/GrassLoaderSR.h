@@ -1,5 +1,5 @@
-// The race's grass loader: blades stand on the terrain and shrink to nothing on and near the
-// track, by the track's coverage mask.
+// The race's grass loader, over the paging core's paging/GrassLoader: blades stand on the
+// terrain and shrink to nothing on and near the track, by the track's coverage mask.
 #pragma once
 
 #include "paging/GrassLoader.h"

@@ -108,8 +108,8 @@ void VegetationManager::buildTrees(GameScene& scene, Ogre::Camera* camera, MapOb
     treeGeometry->addDetailLevel<BatchPage>(plan.batchRange, 0.0f);
     treeGeometry->addDetailLevel<ImpostorPage>(plan.impostorRange, 0.0f);
     const GameConfiguration& config = scene.getSettings();
-    ImpostorPage::setImpostorResolution(config.getResourcesFile() == kLowResources ? kLowImpostorPixels
-                                                                                   : kImpostorPixels);
+    treeGeometry->setImpostorResolution(config.getResourcesFile() == kLowResources ? kLowImpostorPixels
+                                                                                    : kImpostorPixels);
     // The atlases are rendered once and kept with the player's other caches.
     const std::string savePath = config.getSavePath();
     treeGeometry->setImpostorCacheFolder(savePath.empty() ? std::string() : savePath + "tmp/");

@@ -20,9 +20,6 @@
 #include <cstring>
 
 std::uint32_t CLightMap::nameCounter = 0;
-Ogre::Vector3 CLightMap::defaultLightDirection = LightMapBakeParameters().lightDirection;
-float CLightMap::defaultSurfaceOffset = LightMapBakeParameters().surfaceOffset;
-bool CLightMap::defaultRecordHits = LightMapBakeParameters().recordHits;
 
 namespace
 {
@@ -35,15 +32,6 @@ bool canMakeTextures()
     Ogre::Root* root = Ogre::Root::getSingletonPtr();
     return root && root->getRenderSystem() && Ogre::TextureManager::getSingletonPtr();
 }
-}
-
-LightMapBakeParameters CLightMap::defaultParameters()
-{
-    LightMapBakeParameters parameters;
-    parameters.lightDirection = defaultLightDirection;
-    parameters.surfaceOffset = defaultSurfaceOffset;
-    parameters.recordHits = defaultRecordHits;
-    return parameters;
 }
 
 CLightMap::CLightMap(PhysicBase* physics, Ogre::SubEntity* subEntity, int size, bool blankMaterial,

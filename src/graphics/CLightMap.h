@@ -42,17 +42,16 @@ public:
     static constexpr std::uint8_t kLit = 255;
     static constexpr std::uint8_t kShadowed = 100;
 
-    // Rays go through the physics scene. Nothing is baked yet. Without parameters the map
-    // takes the class-wide settings of the moment.
+    // Rays go through the physics scene. Nothing is baked yet.
     CLightMap(PhysicBase* physics, Ogre::SubEntity* subEntity, int size, bool blankMaterial,
-              const LightMapBakeParameters& parameters = defaultParameters());
+              const LightMapBakeParameters& parameters = LightMapBakeParameters());
     // The same, then bakes at once; a texelsPerUnit of 0 keeps the given size. isBaked tells
     // whether the bake worked.
     CLightMap(PhysicBase* physics, Ogre::SubEntity* subEntity, float texelsPerUnit, int size, bool blankMaterial,
-              const LightMapBakeParameters& parameters = defaultParameters());
+              const LightMapBakeParameters& parameters = LightMapBakeParameters());
     // Rays go through the given caster (borrowed), for fake scenes.
     CLightMap(LightRayCaster* rays, Ogre::SubEntity* subEntity, int size, bool blankMaterial,
-              const LightMapBakeParameters& parameters = defaultParameters());
+              const LightMapBakeParameters& parameters = LightMapBakeParameters());
     // The texture and material stay registered under the map's name.
     ~CLightMap() override;
     CLightMap(const CLightMap&) = delete;
@@ -95,13 +94,6 @@ public:
     std::uint8_t lightAt(int x, int y) const;
     bool isCovered(int x, int y) const;
 
-    // Class-wide settings for the maps made from now on without parameters of their own.
-    static void setLightDirection(const Ogre::Vector3& direction) { defaultLightDirection = direction; }
-    static void setSurfaceOffset(const float& offset) { defaultSurfaceOffset = offset; }
-    static void setRecordHits(bool on) { defaultRecordHits = on; }
-    // What a map made now without parameters takes: the class-wide settings and the
-    // default filtering.
-    static LightMapBakeParameters defaultParameters();
     static void resetNameCounter() { nameCounter = 0; }
     // The gap fill's neighbours, nearest first.
     static const std::vector<Offset>& getOffsetTable();
@@ -146,7 +138,4 @@ private:
     bool baked = false;
 
     static std::uint32_t nameCounter;
-    static Ogre::Vector3 defaultLightDirection;  // not normalised
-    static float defaultSurfaceOffset;           // world units
-    static bool defaultRecordHits;
 };

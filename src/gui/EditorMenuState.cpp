@@ -16,6 +16,8 @@
 #include "gui/TrackGrid.h"
 #include "gui/TrackGridQuad.h"
 #include "gui/TrackSaving.h"
+#include "track/MapObject.h"
+#include "track/TerrainObject.h"
 #include "track/TrackFileList.h"
 
 #include <CEGUI/CEGUI.h>
@@ -106,7 +108,7 @@ void EditorMenuState::build()
     backRequested = false;
 
     logMessage("enter EditorMenuState: readTerrainDescMap");
-    terrains = XMLParser::getInstance()->loadTerrainDescMap(kTerrainList);
+    terrains = XMLParser::getInstance()->loadTerrainDescMap(TerrainObject::kTerrainListPath);
 
     logMessage("enter EditorMenuState: createTrackGridPane");
     createPanes();
@@ -175,8 +177,10 @@ void EditorMenuState::subscribeEvents()
 void EditorMenuState::createPanes()
 {
     GuiScene* gui = GameManager::getInstance()->getGuiScene();
+    // Its DataFileError passes.
+    tiles = XMLParser::getInstance()->loadTrackObjectDescs(MapObject::kTileListPath);
     const PaneArea track = paneArea(window("TrackGridPaneDummy"));
-    trackGrid = std::make_unique<TrackGrid>(gui, track.width, track.height, kColumns, kRows, kVisibleColumns,
+    trackGrid = std::make_unique<TrackGrid>(gui, tiles, track.width, track.height, kColumns, kRows, kVisibleColumns,
                                             kVisibleRows);
     trackGrid->setPosition(track.left, track.top);
     trackGrid->setScrollX(0.5f);
@@ -192,10 +196,10 @@ void EditorMenuState::createPanes()
         scrollbar->getDecreaseButton()->setWantsMultiClickEvents(false);
     }
 
-    const PaneArea tiles = paneArea(window("SelectorGridPaneDummy"));
-    tileSelector = std::make_unique<SelectorGrid>(gui, kTileList, tiles.width, tiles.height, kSlotColumns,
-                                                  kSlotRows, kShownSlotColumns, kShownSlotRows);
-    tileSelector->setPosition(tiles.left, tiles.top);
+    const PaneArea palette = paneArea(window("SelectorGridPaneDummy"));
+    tileSelector = std::make_unique<SelectorGrid>(gui, tiles, palette.width, palette.height, kSlotColumns, kSlotRows,
+                                                  kShownSlotColumns, kShownSlotRows);
+    tileSelector->setPosition(palette.left, palette.top);
 }
 
 void EditorMenuState::createPreview()
@@ -250,6 +254,7 @@ void EditorMenuState::teardown()
     painter.reset();
     tileSelector.reset();
     trackGrid.reset();
+    XMLParser::getInstance()->deleteTrackObjectDescs(tiles);
     XMLParser::getInstance()->deleteTerrainDescs(terrains);
     windows.clear();
     dialogWindows.clear();

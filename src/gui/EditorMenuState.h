@@ -8,6 +8,7 @@
 #include "gui/MenuState.h"
 #include "gui/TrackPainter.h"
 #include "track/TerrainDesc.h"
+#include "track/TrackObjectDesc.h"
 
 #include <OGRE/OgreTexture.h>
 
@@ -41,9 +42,6 @@ public:
     void mouseReleased(GameManager* manager, const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
     bool frameStarted(GameManager* manager, const Ogre::FrameEvent& event) override;
     bool frameEnded(GameManager* manager, const Ogre::FrameEvent& event) override;
-
-    static constexpr const char* kTerrainList = "../media/terrain/TerrainList.xml";
-    static constexpr const char* kTileList = "../media/tiles/TrackObjectList.xml";
 
 private:
     EditorMenuState();
@@ -111,6 +109,7 @@ private:
     std::string trackName;
     std::string pendingSaveName;  // the name waiting for the player's answer to "replace?"
     TerrainDescs terrains;
+    TrackObjectDescs tiles;  // read once on entry, for the palette and the track pane
     std::string terrainName;
     static EditorMenuState instance;
 };

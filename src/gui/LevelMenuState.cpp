@@ -17,6 +17,7 @@
 #include "gui/TrackListNames.h"
 #include "track/DataFileError.h"
 #include "track/MapObject.h"
+#include "track/TerrainObject.h"
 #include "track/TrackFileList.h"
 
 #include <CEGUI/CEGUI.h>
@@ -26,16 +27,10 @@
 namespace
 {
 const char* const kStandardMaps = "../media/maps/";
-const char* const kTerrainList = "../media/terrain/TerrainList.xml";
 
 void logMessage(const std::string& text)
 {
     Ogre::LogManager::getSingleton().logMessage(text);
-}
-
-std::string describeError(const std::exception& error)
-{
-    return error.what();
 }
 }
 
@@ -87,15 +82,15 @@ void LevelMenuState::enter()
     logMessage("enter LevelMenuState: read TerrainDescMap");
     try
     {
-        terrains = XMLParser::getInstance()->loadTerrainDescMap(kTerrainList);
+        terrains = XMLParser::getInstance()->loadTerrainDescMap(TerrainObject::kTerrainListPath);
         tiles = XMLParser::getInstance()->loadTrackObjectDescs(MapObject::kTileListPath);
         populateMapList();
     }
     catch (const std::exception& error)
     {
         // Without the terrain or tile list no track can be raced; the menu still leads back.
-        logMessage("LevelMenuState: " + describeError(error));
-        problems += describeError(error) + "\n";
+        logMessage(std::string("LevelMenuState: ") + error.what());
+        problems += std::string(error.what()) + "\n";
     }
     // Without a problem to report, the box tells how to drive.
     GameManager* game = GameManager::getInstance();

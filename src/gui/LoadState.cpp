@@ -1,6 +1,7 @@
 // The loading screen.
 #include "gui/LoadState.h"
 
+#include "ErrorText.h"
 #include "GameManager.h"
 #include "GameScene.h"
 #include "LogStream.h"
@@ -8,7 +9,6 @@
 #include "gui/LevelMenuState.h"
 
 #include <CEGUI/CEGUI.h>
-#include <OGRE/OgreException.h>
 #include <OGRE/OgreLogManager.h>
 
 LoadState LoadState::instance;
@@ -32,13 +32,9 @@ void LoadState::enter()
         manager->getGameScene()->enable();
         manager->getGameScene()->load(map, caption);
     }
-    catch (const Ogre::Exception& error)
+    catch (const std::exception&)  // the engine's exceptions too, by their description
     {
-        failure = error.getDescription();
-    }
-    catch (const std::exception& error)
-    {
-        failure = error.what();
+        failure = currentErrorText();
     }
     if (failure.empty())
     {

@@ -3,7 +3,6 @@
 
 #include "GuiScene.h"
 #include "LogStream.h"
-#include "XMLParser.h"
 #include "gui/SelectorGridQuad.h"
 
 #include <OGRE/Ogre.h>
@@ -16,24 +15,22 @@ constexpr float kQuadsZ = -2.0f;
 constexpr float kLinesZ = -1.0f;
 }
 
-SelectorGrid::SelectorGrid(GuiScene* gui, const std::string& tileList, float paneWidth, float paneHeight,
+SelectorGrid::SelectorGrid(GuiScene* gui, const TrackObjectDescs& catalogue, float paneWidth, float paneHeight,
                            int slotColumns, int slotRows, int visibleColumns, int visibleRows)
     : scene(gui->getSceneManager()),
       grid(*gui, "SelectorGrid", paneWidth, paneHeight, visibleColumns, visibleRows, kLineColour, kLinesZ),
       slots(slotColumns, slotRows, visibleColumns, visibleRows)
 {
-    TrackObjectDescs descs = XMLParser::getInstance()->loadTrackObjectDescs(tileList);
     SelectorGridQuad::resetCounter();
     quads = grid.makeQuads<SelectorGridQuad>([this](int i, int j) { return slots.slot(i, j); }, kQuadsZ);
 
     std::vector<std::string> skipped;
-    slots.load(descs, skipped);
+    slots.load(catalogue, skipped);
     for (const std::string& reason : skipped)
     {
         Ogre::LogManager::getSingleton().logMessage("SelectorGrid: skipped " + reason);
         debugLog() << "Editor palette: skipped " << reason << std::endl;
     }
-    XMLParser::getInstance()->deleteTrackObjectDescs(descs);
     refreshQuads();
 }
 

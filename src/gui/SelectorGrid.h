@@ -22,8 +22,8 @@ class SelectorGridQuad;
 class SelectorGrid
 {
 public:
-    // Reads the tile list; its DataFileError passes.
-    SelectorGrid(GuiScene* gui, const std::string& tileList, float paneWidth, float paneHeight, int slotColumns,
+    // The palette holds its own tiles made from the catalogue's.
+    SelectorGrid(GuiScene* gui, const TrackObjectDescs& catalogue, float paneWidth, float paneHeight, int slotColumns,
                  int slotRows, int visibleColumns, int visibleRows);
     SelectorGrid(const SelectorGrid&) = delete;
     SelectorGrid& operator=(const SelectorGrid&) = delete;

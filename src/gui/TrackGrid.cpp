@@ -24,9 +24,9 @@ constexpr float kQuadsZ = -1.0f;
 constexpr float kLinesZ = 0.0f;
 }
 
-TrackGrid::TrackGrid(GuiScene* gui, float paneWidth, float paneHeight, int columns, int rows, int visibleColumns,
-                     int visibleRows)
-    : gui(gui), scene(gui->getSceneManager()), catalogue(XMLParser::getInstance()->loadTrackObjectDescs(kTileList)),
+TrackGrid::TrackGrid(GuiScene* gui, const TrackObjectDescs& catalogue, float paneWidth, float paneHeight, int columns,
+                     int rows, int visibleColumns, int visibleRows)
+    : gui(gui), scene(gui->getSceneManager()), catalogue(catalogue),
       grid(*gui, "TrackGrid", paneWidth, paneHeight, visibleColumns, visibleRows, kLineColour, kLinesZ),
       cells(columns, rows)
 {
@@ -56,7 +56,6 @@ void TrackGrid::createBackground()
 
 TrackGrid::~TrackGrid()
 {
-    XMLParser::getInstance()->deleteTrackObjectDescs(catalogue);
     if (backgroundNode)
         backgroundNode->detachAllObjects();
     if (background)

@@ -24,11 +24,9 @@ class TrackGridQuad;
 class TrackGrid
 {
 public:
-    static constexpr const char* kTileList = "../media/tiles/TrackObjectList.xml";
-
-    // Reads the tile catalogue; its DataFileError passes.
-    TrackGrid(GuiScene* gui, float paneWidth, float paneHeight, int columns, int rows, int visibleColumns,
-              int visibleRows);
+    // The tile catalogue is borrowed: it outlives the grid.
+    TrackGrid(GuiScene* gui, const TrackObjectDescs& catalogue, float paneWidth, float paneHeight, int columns,
+              int rows, int visibleColumns, int visibleRows);
     TrackGrid(const TrackGrid&) = delete;
     TrackGrid& operator=(const TrackGrid&) = delete;
     ~TrackGrid();
@@ -68,7 +66,7 @@ private:
 
     GuiScene* gui;
     Ogre::SceneManager* scene;
-    TrackObjectDescs catalogue;
+    const TrackObjectDescs& catalogue;
     GridPane grid;
     Ogre::SceneNode* backgroundNode = nullptr;
     Ogre::BillboardSet* background = nullptr;

@@ -64,6 +64,10 @@ public:
     // "tmp/" folder, ending in "/"; empty keeps them in memory only.
     void setImpostorCacheFolder(const std::string& folder) { impostorCacheFolder = folder; }
     const std::string& getImpostorCacheFolder() const { return impostorCacheFolder; }
+    // Side in pixels of one picture of the atlases this set's impostor pages make from now on.
+    void setImpostorResolution(uint32_t pixels) { impostorResolution = pixels; }
+    uint32_t getImpostorResolution() const { return impostorResolution; }
+    static constexpr uint32_t kDefaultImpostorResolution = 128;  // pixels
 
     // Once per frame.
     void update();
@@ -86,6 +90,7 @@ private:
     std::list<std::unique_ptr<GeometryPageManager>> managerList;  // nearest first
     PageLoader* pageLoader = nullptr;                              // not owned
     std::string impostorCacheFolder;
+    uint32_t impostorResolution = kDefaultImpostorResolution;  // pixels
     TBounds bounds;
     float pageSize = 100.0f;  // world units
 

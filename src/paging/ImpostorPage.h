@@ -46,9 +46,6 @@ public:
     // Decides how atlases made from now on blend.
     void setBlendMode(ImpostorBlendMode mode) { blendMode = mode; }
     ImpostorBlendMode getBlendMode() const { return blendMode; }
-    // Side in pixels of one atlas picture, for atlases made from now on.
-    static void setImpostorResolution(uint32_t pixels) { impostorResolution = pixels; }
-    static uint32_t getImpostorResolution() { return impostorResolution; }
     static const Ogre::ColourValue& getBackgroundColour() { return backgroundColour; }
     // Renders the atlas of the entity's mesh again if it has one.
     static void regenerate(Ogre::Entity* entity);
@@ -70,7 +67,6 @@ public:
 
 private:
     static uint32_t pageCount;
-    static uint32_t impostorResolution;  // pixels
     static const Ogre::ColourValue backgroundColour;
     static Ogre::SceneManager* renderNodeOwner;  // whose scene holds the render node
 

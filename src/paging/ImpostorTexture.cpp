@@ -113,6 +113,8 @@ ImpostorTexture::ImpostorTexture(ImpostorPage& page, Ogre::Entity& entity)
     : sceneMgr(page.getSceneManager()),
       mesh(entity.getMesh()),
       cacheFolder(page.getPager() ? page.getPager()->getImpostorCacheFolder() : std::string()),
+      resolution(page.getPager() ? page.getPager()->getImpostorResolution()
+                                 : GeometryPager::kDefaultImpostorResolution),
       entityKey(static_cast<uint32_t>(entity.getMesh()->getHandle())),
       blended(page.getBlendMode() == ALPHA_BLENDING)
 {
@@ -126,7 +128,7 @@ ImpostorTexture::ImpostorTexture(ImpostorPage& page, Ogre::Entity& entity)
     const Ogre::Vector3 half = boundingBox.getMaximum() - entityCentre;
     entityRadius = std::max(half.x, std::max(half.y, half.z));
     entityDiameter = 2.0f * entityRadius;
-    fileName = ImpostorAtlasCache::fileName(*mesh, ImpostorPage::getImpostorResolution());
+    fileName = ImpostorAtlasCache::fileName(*mesh, resolution);
 
     renderTextures(false);
 
@@ -192,7 +194,6 @@ void ImpostorTexture::updateMaterials()
 void ImpostorTexture::renderTextures(bool force)
 {
     const std::string& folder = cacheFolder;
-    const uint32_t resolution = ImpostorPage::getImpostorResolution();
     Ogre::Image atlas;
     bool cached = !force && ImpostorAtlasCache::load(folder, fileName, atlas);
     if (cached && (atlas.getWidth() != kYawCells * resolution || atlas.getHeight() != kPitchCells * resolution))
@@ -230,7 +231,6 @@ void ImpostorTexture::renderPictures(Ogre::Image& atlas)
     if (!root || !root->getRenderSystem() || !sceneMgr || !sceneMgr->hasSceneNode(kRenderNode))
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "no renderer to draw the pictures with",
                     "ImpostorTexture::renderPictures()");
-    const uint32_t resolution = ImpostorPage::getImpostorResolution();
     const uint32_t width = kYawCells * resolution;
     const uint32_t height = kPitchCells * resolution;
 

@@ -67,6 +67,7 @@ private:
     std::array<std::array<Ogre::MaterialPtr, kYawCells>, kPitchCells> materials;
     Ogre::TexturePtr texture;
     std::string cacheFolder;  // the owning pager's, when the atlas was made
+    uint32_t resolution;      // likewise: pixels of one picture's side
     std::string fileName;
     uint32_t entityKey;
     Ogre::AxisAlignedBox boundingBox;

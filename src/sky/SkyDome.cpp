@@ -2,6 +2,7 @@
 #include "sky/SkyDome.h"
 
 #include "sky/SkyColourModel.h"
+#include "sky/SkyMaterial.h"
 #include "sky/SkyResourceGroup.h"
 #include "sky/SphereMesh.h"
 #include "sky/Sun.h"
@@ -148,24 +149,15 @@ void SkyDome::loadProgram(const char* name, int type)
     // One source for both programs: the define picks the half.
     program->setParameter("preprocessor_defines", vertex ? "SKY_VERTEX_PROGRAM" : "SKY_FRAGMENT_PROGRAM");
     program->load();
+    // The dome that fails to build removes its programs, and the material goes with the throw.
     if (program->hasCompileError() || !program->isSupported())
-    {
-        destroySkyDomeMaterial();
         OGRE_EXCEPT(Ogre::Exception::ERR_INTERNAL_ERROR, "Unable to load sky shader.", "SkyDome::createSkyDomeMaterial");
-    }
 }
 
 void SkyDome::createSkyDomeMaterial()
 {
-    log("Generating sky dome material...");
-    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
-    material = materials.getByName(kMaterialName, getSkyResourceGroupName());
-    if (!material)
-    {
-        log("\tMaterial not found; creating...");
-        material = materials.create(kMaterialName, getSkyResourceGroupName());
-        log("\t\tMaterial [OK]");
-        Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+    material = takeSkyMaterial(kMaterialName, [this](Ogre::Material& made) {
+        Ogre::Pass* pass = made.getTechnique(0)->getPass(0);
         pass->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
         pass->setDepthCheckEnabled(false);
         pass->setDepthWriteEnabled(false);
@@ -183,31 +175,21 @@ void SkyDome::createSkyDomeMaterial()
         }
         if (shaders.vertexPrograms)
         {
-            log("before load...");
             loadProgram(kVertexProgram, Ogre::GPT_VERTEX_PROGRAM);
-            log("after load...");
             pass->setVertexProgram(kVertexProgram);
-            log("after setVertexProgram...");
             Ogre::GpuProgramParametersSharedPtr params = pass->getVertexProgramParameters();
-            log("after getVertexProgramParameters...");
             params->setIgnoreMissingParams(true);
             params->setNamedAutoConstant("worldViewProj", Ogre::GpuProgramParameters::ACT_WORLDVIEWPROJ_MATRIX);
             params->setNamedConstant("sunDirection", Ogre::Vector3(1, 0, 0));
             params->setNamedConstant("lightAbsorption", 0.3f);
         }
-        log("\t\tPass [OK]");
         Ogre::TextureUnitState* unit = pass->createTextureUnitState();
         unit->setTextureAddressingMode(Ogre::TAM_WRAP, Ogre::TAM_CLAMP, Ogre::TAM_CLAMP);
-        log("\t\tTextureUnit [OK]");
-        material->load();
-        log("\tDONE");
-    }
-    log("DONE");
+    });
 }
 
 void SkyDome::destroySkyDomeMaterial()
 {
-    log("Removing sky dome material...");
     Ogre::HighLevelGpuProgramManager& programs = Ogre::HighLevelGpuProgramManager::getSingleton();
     for (const char* name : {kFragmentProgram, kVertexProgram})
         if (programs.resourceExists(name, getSkyResourceGroupName()))
@@ -215,12 +197,6 @@ void SkyDome::destroySkyDomeMaterial()
             log(std::string("Removing sky dome ") + name + "...");
             programs.remove(name, getSkyResourceGroupName());
         }
-    if (material)
-    {
-        const std::string group = material->getGroup();
-        material.reset();
-        Ogre::MaterialManager::getSingleton().remove(kMaterialName, group);
-    }
-    log("DONE");
+    removeSkyMaterial(material);
 }
 }

@@ -1,12 +1,11 @@
 // The starfield sphere and its material.
 #include "sky/Starfield.h"
 
+#include "sky/SkyMaterial.h"
 #include "sky/SkyResourceGroup.h"
 #include "sky/SphereMesh.h"
 
 #include <OGRE/OgreEntity.h>
-#include <OGRE/OgreLogManager.h>
-#include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgrePass.h>
 #include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreTechnique.h>
@@ -22,11 +21,6 @@ const char* const kMaterialName = "SkyStarfieldMaterial";
 const char* const kEntityName = "StarfieldDome";
 constexpr unsigned kSegments = 32;
 constexpr Ogre::uint8 kRenderQueue = 6;  // before the dome (7) and the sun (8)
-
-void log(const std::string& line)
-{
-    Ogre::LogManager::getSingleton().logMessage(line);
-}
 }
 
 Starfield::Starfield(Ogre::SceneManager* manager) : sceneManager(manager)
@@ -57,7 +51,7 @@ Starfield::~Starfield()
 void Starfield::release()
 {
     element.reset();
-    destroyStarfieldMaterial();
+    removeSkyMaterial(material);
 }
 
 void Starfield::setStarfieldTexture(const std::string& name)
@@ -102,42 +96,18 @@ void Starfield::setFarDistance(float distance)
 
 void Starfield::createStarfieldMaterial()
 {
-    log("Generating starfield material...");
-    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
-    material = materials.getByName(kMaterialName, getSkyResourceGroupName());
-    if (!material)
-    {
-        log("\tMaterial not found; creating...");
-        material = materials.create(kMaterialName, getSkyResourceGroupName());
-        log("\t\tMaterial [OK]");
-        Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+    material = takeSkyMaterial(kMaterialName, [](Ogre::Material& made) {
+        Ogre::Pass* pass = made.getTechnique(0)->getPass(0);
         pass->setDepthCheckEnabled(false);
         pass->setDepthWriteEnabled(false);
         pass->setLightingEnabled(false);
         pass->setFog(true);
-        log("\t\tPass [OK]");
         Ogre::TextureUnitState* unit = pass->createTextureUnitState();
         unit->setTextureAddressingMode(Ogre::TAM_WRAP);
         // Never a mipmap: round the poles a whole row of the map crowds into a small circle,
         // so a smaller mipmap would be chosen there, its rows taller, and each star drawn as
         // a streak pointing at the pole.
         unit->setTextureFiltering(Ogre::FO_LINEAR, Ogre::FO_LINEAR, Ogre::FO_NONE);
-        log("\t\tTextureUnit [OK]");
-        material->load();
-        log("\tDONE");
-    }
-    log("DONE");
-}
-
-void Starfield::destroyStarfieldMaterial()
-{
-    log("Removing starfield material...");
-    if (material)
-    {
-        const std::string group = material->getGroup();
-        material.reset();
-        Ogre::MaterialManager::getSingleton().remove(kMaterialName, group);
-    }
-    log("DONE");
+    });
 }
 }

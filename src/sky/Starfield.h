@@ -44,7 +44,6 @@ private:
     // Releases whatever exists, also after a failed build.
     void release();
     void createStarfieldMaterial();
-    void destroyStarfieldMaterial();
     void bindTexture();
 
     Ogre::SceneManager* sceneManager;

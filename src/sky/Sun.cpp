@@ -1,13 +1,12 @@
 // The sky's sun: light, disc and colours.
 #include "sky/Sun.h"
 
+#include "sky/SkyMaterial.h"
 #include "sky/SkyResourceGroup.h"
 #include "sky/SunPositionModel.h"
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreLight.h>
-#include <OGRE/OgreLogManager.h>
-#include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgrePass.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
@@ -26,11 +25,6 @@ constexpr float kLightPowerScale = 10.0f;
 constexpr Ogre::uint8 kRenderQueue = 8;       // after the starfield (6) and the dome (7)
 constexpr float kTanDiscAngle = 0.000174533f;  // tan(0.01 degrees)
 constexpr float kClipMargin = 0.1f;
-
-void log(const std::string& line)
-{
-    Ogre::LogManager::getSingleton().logMessage(line);
-}
 }
 
 Sun::Sun(Ogre::SceneManager* manager) : sceneManager(manager)
@@ -80,7 +74,7 @@ void Sun::release()
         sceneManager->destroyLight(light);
         light = nullptr;
     }
-    destroySunMaterial();
+    removeSkyMaterial(material);
 }
 
 std::unique_ptr<SunPositionModel> Sun::setSunPositionModel(std::unique_ptr<SunPositionModel> model)
@@ -138,37 +132,14 @@ void Sun::setFarDistance(float distance)
 
 void Sun::createSunMaterial()
 {
-    log("Generating sun material...");
-    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
-    material = materials.getByName(kMaterialName, getSkyResourceGroupName());
-    if (!material)
-    {
-        log("\tMaterial not found; creating...");
-        material = materials.create(kMaterialName, getSkyResourceGroupName());
-        log("\t\tMaterial [OK]");
-        Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+    material = takeSkyMaterial(kMaterialName, [](Ogre::Material& made) {
+        Ogre::Pass* pass = made.getTechnique(0)->getPass(0);
         pass->setDepthCheckEnabled(false);
         pass->setDepthWriteEnabled(false);
         pass->setFog(true);
         pass->setAmbient(Ogre::ColourValue::Black);
         pass->setDiffuse(Ogre::ColourValue::Black);
         pass->setSpecular(Ogre::ColourValue::Black);
-        log("\t\tPass [OK]");
-        material->load();
-        log("\tDONE");
-    }
-    log("DONE");
-}
-
-void Sun::destroySunMaterial()
-{
-    log("Removing sun material...");
-    if (material)
-    {
-        const std::string group = material->getGroup();
-        material.reset();
-        Ogre::MaterialManager::getSingleton().remove(kMaterialName, group);
-    }
-    log("DONE");
+    });
 }
 }

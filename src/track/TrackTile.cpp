@@ -243,9 +243,10 @@ LightMapTally TrackTile::bakeLightMaps(SharedLightMaps& shared)
 
 LightMapBakeParameters TrackTile::lightMapParameters() const
 {
-    // The class-wide settings, filtered as the race scene wants its lightmapped materials.
-    LightMapBakeParameters parameters = CLightMap::defaultParameters();
-    parameters.anisotropy = scene->getLightMapAnisotropy();
+    // Lit and filtered as the race scene has it, the rays kept off the tile's own surface.
+    LightMapBakeParameters parameters = scene->getLightMapParameters();
+    parameters.surfaceOffset = kLightMapSurfaceOffset;
+    parameters.recordHits = false;
     return parameters;
 }
 
@@ -283,8 +284,6 @@ std::shared_ptr<CLightMap> TrackTile::bakeLightMap(Ogre::SubEntity* subEntity, c
     if (!raysReady && scene->getPhysicBase())
         scene->getPhysicBase()->setPaging(false);
     raysReady = true;
-    CLightMap::setSurfaceOffset(kLightMapSurfaceOffset);
-    CLightMap::setRecordHits(false);
     auto map = std::make_shared<CLightMap>(scene->getPhysicBase(), subEntity, kLightMapTexelsPerUnit, 0, false,
                                            lightMapParameters());
     map->createMaterial();

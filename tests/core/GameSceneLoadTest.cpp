@@ -1,7 +1,8 @@
 // A built-in track loaded into the race scene without a window: the physics listeners'
 // order, the car at the highest corner about the start and handed to the computer drivers,
-// the terrain lightmap baked once and then read from the cache (the trees' variant only
-// with vegetation on), and a car file that does not read stopping the load.
+// the tiles lit from straight above as the terrain, the terrain lightmap baked once and then
+// read from the cache (the trees' variant only with vegetation on), and a car file that does
+// not read stopping the load.
 #include "GameConfiguration.h"
 #include "GamePlay.h"
 #include "GameScene.h"
@@ -13,6 +14,7 @@
 #include "XMLParser.h"
 #include "ai/OperationalAI.h"
 #include "ai/StrategicAI.h"
+#include "graphics/CLightMap.h"
 #include "graphics/TempImageManager.h"
 #include "graphics/ToyPictureGrey.h"
 #include "physic/Car.h"
@@ -23,6 +25,7 @@
 #include "track/MapDescription.h"
 #include "track/MapObject.h"
 #include "track/TerrainObject.h"
+#include "track/TrackTile.h"
 
 #include "support/CarScene.h"
 #include "support/OfflineEngine.h"
@@ -155,6 +158,23 @@ TEST_F(GameSceneLoad, CarStartsAboveTheHighestCornerAboutTheStart)
             EXPECT_GE(highest + 1e-3f, terrain.getHeight(start.x + dx, start.z + dz));
     // The car is made at that height; one step of physics has not yet moved it far.
     EXPECT_NEAR(scene->getCar()->getNode()->getPosition().y, highest, 1.5f);
+}
+
+TEST_F(GameSceneLoad, TilesAreLitFromStraightAboveAsTheTerrain)
+{
+    const auto scene = load();
+    const MapObject& track = *scene->getMapObject();
+    int maps = 0;
+    for (int x = 0; x < MapObject::kGridSize; ++x)
+        for (int y = 0; y < MapObject::kGridSize; ++y)
+            if (const TrackTile* tile = track.getTile(x, y))
+                for (const auto& map : tile->getLightMaps())
+                {
+                    EXPECT_EQ(Ogre::Vector3::NEGATIVE_UNIT_Y, map->getParameters().lightDirection);
+                    EXPECT_FLOAT_EQ(TrackTile::kLightMapSurfaceOffset, map->getParameters().surfaceOffset);
+                    ++maps;
+                }
+    EXPECT_GT(maps, 0);
 }
 
 TEST_F(GameSceneLoad, SecondLoadReadsTheLightmapFromTheCache)

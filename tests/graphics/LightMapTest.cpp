@@ -1,6 +1,6 @@
 // Lightmap baking against a fake scene: the size rule, the rasteriser's texel ownership,
 // edges and degenerate triangles, the gap fill's neighbour order, the shadow rays, naming,
-// the class-wide defaults, picture exchange and the bakes that cannot work.
+// the parameters a map keeps, picture exchange and the bakes that cannot work.
 #include "HeadlessOgre.h"
 #include "LightMapMeshes.h"
 #include "graphics/CLightMap.h"
@@ -301,23 +301,26 @@ TEST_F(LightMapTest, MapsAreNamedByACountShared)
     EXPECT_EQ("LightMap1", second.getName());
 }
 
-TEST_F(LightMapTest, MapMadeWithoutParametersKeepsTheClassWideSettingsOfItsMaking)
+TEST_F(LightMapTest, MapKeepsTheParametersItWasMadeWith)
 {
-    const LightMapBakeParameters before = CLightMap::defaultParameters();
-    CLightMap::setLightDirection(Ogre::Vector3(2, 0, 0));
-    CLightMap::setSurfaceOffset(0.25f);
-    CLightMap::setRecordHits(true);
+    LightMapBakeParameters given;
+    given.lightDirection = Ogre::Vector3(2, 0, 0);
+    given.surfaceOffset = 0.25f;
+    given.recordHits = true;
+    given.anisotropy = 3;
     FakeRays rays;
-    CLightMap made(&rays, nullptr, 4, false);
-    CLightMap::setLightDirection(before.lightDirection);
-    CLightMap::setSurfaceOffset(before.surfaceOffset);
-    CLightMap::setRecordHits(before.recordHits);
+    CLightMap made(&rays, nullptr, 4, false, given);
+    CLightMap plain(&rays, nullptr, 4, false);
 
     EXPECT_EQ(Ogre::Vector3(2, 0, 0), made.getParameters().lightDirection) << "stored as given, not normalised";
     EXPECT_TRUE(made.getParameters().recordHits);
-    EXPECT_EQ(LightMapBakeParameters().anisotropy, made.getParameters().anisotropy);
-    // Its rays still follow them: light along the ground grazes it, so the first ray starts
-    // 100 back towards the light and 5 × 0.25 up.
+    EXPECT_EQ(3u, made.getParameters().anisotropy);
+    // A map made beside it without parameters takes the defaults, not the other's.
+    EXPECT_EQ(LightMapBakeParameters().lightDirection, plain.getParameters().lightDirection);
+    EXPECT_FLOAT_EQ(LightMapBakeParameters().surfaceOffset, plain.getParameters().surfaceOffset);
+    EXPECT_FALSE(plain.getParameters().recordHits);
+    // Its rays follow them: light along the ground grazes it, so the first ray starts 100 back
+    // towards the light and 5 × 0.25 up.
     made.isShadowed(Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_Y);
     ASSERT_FALSE(rays.origins.empty());
     EXPECT_FLOAT_EQ(-100.0f, rays.origins.front().x);

@@ -1,5 +1,6 @@
 // Impostor pages on the offline engine: which atlas picture a view or a tree's heading picks,
-// the atlas cache's file names and files, and the lifetime of the atlases that pages share.
+// the atlas cache's file names and files, the pager's atlas resolution, and the lifetime of
+// the atlases that pages share.
 // The pictures themselves need a GL context: tools/pagingscene renders and checks them.
 #include "BatchMeshes.h"
 #include "HeadlessOgre.h"
@@ -218,6 +219,32 @@ TEST_F(ImpostorPageTest, PagesShareTheAtlasOfAMeshUntilTheLastOfThemGoes)
     third->addEntity(tree, Ogre::Vector3(10, 0, 10), Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE,
                      Ogre::ColourValue::White);
     EXPECT_EQ(ImpostorTexture::registeredCount(), 1u);
+}
+
+TEST_F(ImpostorPageTest, AnAtlasTakesItsPagersResolution)
+{
+    Ogre::Entity* tree = sceneMgr->createEntity(ImpostorCacheTest::tree("SmallAtlasTree"));
+    pager->setImpostorResolution(32);
+    auto made = page(0.0f, 0.0f);
+    made->addEntity(tree, Ogre::Vector3(10, 0, 10), Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE,
+                    Ogre::ColourValue::White);
+    made->build();
+    ASSERT_EQ(made->getBatches().size(), 1u);
+    const std::string& file = made->getBatches().begin()->second->getTexture()->getFileName();
+    EXPECT_EQ(file.substr(file.size() - 7), ".32.png") << file;
+
+    // A second pager of its own resolution beside it: a mesh first met there takes that one.
+    GeometryPager other(camera, 50.0f, [] { return 0u; });
+    other.setImpostorCacheFolder(folder.path() + "tmp/");
+    EXPECT_EQ(other.getImpostorResolution(), GeometryPager::kDefaultImpostorResolution);
+    ImpostorPage otherPage;
+    otherPage.init(&other);
+    otherPage.setRegion(0.0f, 0.0f, 50.0f, 50.0f);
+    otherPage.addEntity(sceneMgr->createEntity(ImpostorCacheTest::tree("DefaultAtlasTree")), Ogre::Vector3(10, 0, 10),
+                        Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE, Ogre::ColourValue::White);
+    otherPage.build();
+    const std::string& otherFile = otherPage.getBatches().begin()->second->getTexture()->getFileName();
+    EXPECT_EQ(otherFile.substr(otherFile.size() - 8), ".128.png") << otherFile;
 }
 
 TEST_F(ImpostorPageTest, NearPagesShowTheViewDirectionAndFarPagesTheirBearing)

@@ -1,6 +1,6 @@
 // The sky's elements on a headless scene: the sun's colours and disc, the starfield's
-// turn, the dome's radius, the elements' names and draw order, and the sky system's frame
-// update and release.
+// turn, the dome's radius, the elements' names and draw order, a dome whose shader programs
+// do not load, and the sky system's frame update and release.
 #include "sky/DayClock.h"
 #include "sky/SimpleSunPositionModel.h"
 #include "sky/SkyDome.h"
@@ -160,6 +160,23 @@ TEST_F(SkyScene, ElementsAreNamedAndDrawnStarsDomeThenSun)
         EXPECT_EQ(entity->getParentSceneNode(), c.node);
         EXPECT_EQ(c.node->getParentSceneNode(), sceneManager->getRootSceneNode());
     }
+}
+
+TEST_F(SkyScene, ADomeWhoseProgramsDoNotLoadLeavesNeitherMaterialNorPrograms)
+{
+    // Without a render system no shader program loads.
+    sky::ShaderSupport shaders;
+    shaders.fragmentPrograms = shaders.vertexPrograms = true;
+    EXPECT_THROW(sky::SkyDome(sceneManager, shaders), Ogre::Exception);
+    const std::string group = sky::getSkyResourceGroupName();
+    EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists("SkyDomeMaterial", group));
+    EXPECT_FALSE(Ogre::HighLevelGpuProgramManager::getSingleton().resourceExists("SkyLightAbsorptionFP", group));
+    EXPECT_FALSE(sceneManager->hasEntity("Dome"));
+
+    // The next dome makes its material afresh, without the programs.
+    sky::SkyDome plain(sceneManager, sky::ShaderSupport{});
+    ASSERT_TRUE(plain.getMaterial());
+    EXPECT_FALSE(plain.getMaterial()->getTechnique(0)->getPass(0)->hasFragmentProgram());
 }
 
 TEST_F(SkyScene, FrozenClockColoursFogAndSunEveryFrame)

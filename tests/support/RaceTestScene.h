@@ -26,7 +26,10 @@ public:
     PhysicBase* getPhysicBase() const override { return physics.get(); }
     nxOgre::scene* getPhysicScene() const override { return physicScene; }
     TempImageManagerTLM* getLightmapCache() const override { return cache.get(); }
-    unsigned getLightMapAnisotropy() const override { return LightMapBakeParameters().anisotropy; }
+    LightMapBakeParameters getLightMapParameters() const override { return lightMapParameters; }
+
+    // What the tiles' lightmaps are lit and filtered by.
+    LightMapBakeParameters lightMapParameters;
 
 private:
     TempFolder logFolder;

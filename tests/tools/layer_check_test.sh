@@ -1,7 +1,7 @@
 # The layer check (cmake/CheckLayers.cmake) on a small tree of three layers, low <- mid <- top:
 # includes that point down pass, beside-the-file and from-the-root alike; an include that points
-# up, one that skips a layer the library does not use, and a file no library lists each fail
-# the check and are named in its message.
+# up (quoted or in angle brackets), one that skips a layer the library does not use, and a file
+# no library lists each fail the check and are named in its message.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -49,6 +49,13 @@ check "includes that point down" 0
 
 printf '#pragma once\n#include "mid/Mid.h"\n' >"$work/src/low/Low.h"
 check "an include that points up" 1 "src/low/Low.h (low) includes mid/Mid.h of mid, which low may not use"
+printf '#pragma once\n' >"$work/src/low/Low.h"
+
+# Angle brackets find our headers too, through the source folder on every library's path.
+printf '#pragma once\n#include <vector>\n#include <mid/Mid.h>\n' >"$work/src/low/Low.h"
+check "an include in angle brackets that points up" 1 "src/low/Low.h (low) includes mid/Mid.h of mid"
+printf '#pragma once\n#include <Frame.h>\n#include <low/Low.h>\n' >"$work/src/low/Low.h"
+check "includes in angle brackets that stay in the layer" 0
 printf '#pragma once\n' >"$work/src/low/Low.h"
 
 printf '#include "other/Other.h"\n' >>"$work/src/Top.cpp"

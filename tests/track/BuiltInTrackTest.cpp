@@ -3,6 +3,7 @@
 // boundary planes; the tile lightmaps baked once and then taken from the cache.
 #include "FolderManager.h"
 #include "XMLParser.h"
+#include "graphics/CLightMap.h"
 #include "physic/PhysicBase.h"
 #include "platform/physics/NxActorDesc.h"
 #include "platform/physics/NxRaycastHit.h"
@@ -209,6 +210,10 @@ TEST_F(BuiltInTrackTest, LightmapsAreBakedOnceThenTakenFromTheCache)
     for (int run = 0; run < 2; ++run)
     {
         RaceTestScene scene(userFolder.path());
+        scene.lightMapParameters.lightDirection = Ogre::Vector3(0.0f, -2.0f, 0.5f);
+        scene.lightMapParameters.surfaceOffset = 0.25f;
+        scene.lightMapParameters.recordHits = true;
+        scene.lightMapParameters.anisotropy = 3;
         MapObject track(&scene, scene.getPhysicScene());
         const auto begin = std::chrono::steady_clock::now();
         buildTrack(scene, track, "TestLoop.map");
@@ -224,6 +229,15 @@ TEST_F(BuiltInTrackTest, LightmapsAreBakedOnceThenTakenFromTheCache)
                 {
                     subEntities += static_cast<int>(tile->getEntity()->getNumSubEntities());
                     EXPECT_EQ(tile->getEntity()->getNumSubEntities(), tile->getLightMaps().size());
+                    // Lit and filtered as the scene says, the rays kept off the tile by its own offset.
+                    for (const auto& map : tile->getLightMaps())
+                    {
+                        const LightMapBakeParameters& used = map->getParameters();
+                        EXPECT_EQ(scene.lightMapParameters.lightDirection, used.lightDirection);
+                        EXPECT_EQ(3u, used.anisotropy);
+                        EXPECT_FLOAT_EQ(TrackTile::kLightMapSurfaceOffset, used.surfaceOffset);
+                        EXPECT_FALSE(used.recordHits);
+                    }
                 }
         EXPECT_EQ(subEntities, runs[run].baked + runs[run].fromCache);
     }

@@ -10,6 +10,7 @@
 #include "track/CheckPointTracker.h"
 #include "track/TrackSpline.h"
 
+#include "support/BuiltInTracks.h"
 #include "support/CarScene.h"
 #include "support/OfflineEngine.h"
 #include "support/TrackDriveScene.h"
@@ -24,7 +25,6 @@ constexpr float kSlowestLapKmh = 25.0f;  // a lap slower than this is given up
 constexpr unsigned kMaxEpochs = 2000;
 constexpr unsigned kHiddenLayers = 3;
 constexpr unsigned kHiddenNeurons = 3;
-const char* const kTracks[] = {"TestLoop.map", "FigureEight.map", "DesertRun.map"};
 
 // One lap with the learning driver at the wheel; false when the finish is not reached.
 bool recordLap(const std::string& trackFile, NNOperationalAI& driver)
@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         // No network files: the learning driver drives with its PID controllers.
         NNOperationalAI driver("", "", speedTraining, steerTraining);
         driver.setLearning(true);
-        for (const char* track : kTracks)
+        for (const char* track : BuiltInTracks::kFiles)
             allLaps = recordLap(track, driver) && allLaps;
         driver.setLearning(false);  // writes both training files
     }

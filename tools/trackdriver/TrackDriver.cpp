@@ -78,7 +78,7 @@ public:
     PhysicBase* getPhysicBase() const override { return physics.get(); }
     nxOgre::scene* getPhysicScene() const override { return physics->getScene(); }
     TempImageManagerTLM* getLightmapCache() const override { return cache.get(); }
-    unsigned getLightMapAnisotropy() const override { return LightMapBakeParameters().anisotropy; }
+    LightMapBakeParameters getLightMapParameters() const override { return LightMapBakeParameters(); }
 
 private:
     Ogre::SceneManager* sceneManager;
