@@ -9,12 +9,16 @@
 #include <boost/archive/detail/register_archive.hpp>
 #include <boost/serialization/array_optimization.hpp>
 #include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/library_version_type.hpp>
+#include <boost/serialization/nvp.hpp>
 
 #include <cstddef>
 #include <memory>
 #include <streambuf>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace bounded_archive_detail
 {
@@ -105,3 +109,24 @@ private:
 
 BOOST_SERIALIZATION_REGISTER_ARCHIVE(BoundedInputArchive)
 BOOST_SERIALIZATION_USE_ARRAY_OPTIMIZATION(BoundedInputArchive)
+
+// Boost makes a vector of strings or maps as long as the file's count before it reads an
+// element: a count that lies, checked only against the bytes left, still cost four to six
+// times the file in memory. Here the vector grows as its elements are read, from the same
+// bytes in the same order (found by argument lookup in place of boost's own).
+template <class U, class Allocator>
+std::enable_if_t<!std::is_arithmetic_v<U>> load(BoundedInputArchive& archive, std::vector<U, Allocator>& values,
+                                                 const unsigned int)
+{
+    boost::serialization::collection_size_type count;
+    archive >> BOOST_SERIALIZATION_NVP(count);
+    boost::serialization::item_version_type itemVersion(0);
+    if (boost::serialization::library_version_type(3) < archive.get_library_version())
+        archive >> BOOST_SERIALIZATION_NVP(itemVersion);
+    values.clear();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        values.emplace_back();
+        archive >> boost::serialization::make_nvp("item", values.back());
+    }
+}

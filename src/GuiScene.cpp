@@ -127,7 +127,7 @@ void GuiScene::create()
         context.getMouseCursor().setDefaultImage("TaharezLook/MouseArrow");
 
         logMessage("loading resources");
-        for (const char* imageset : {"MainMenu.imageset", "Map1.imageset", "Map3.imageset"})
+        for (const char* imageset : kImagesets)
             loadGuiFile(imageset, [imageset] { CEGUI::ImageManager::getSingleton().loadImageset(imageset); });
 
         logMessage("set font");

@@ -26,6 +26,11 @@ class GuiImageCodec;
 class GuiScene : public Scene
 {
 public:
+    // The imagesets loaded with the GUI, in this order: the menus' backdrop, then the
+    // terrains' pictures the track choice shows (the terrain list names them).
+    static constexpr const char* kImagesets[] = {"MainMenu.imageset", "Map1.imageset", "Map3.imageset",
+                                                 "Map2.imageset"};
+
     // Starts the GUI library; throws a std::string naming the failure when it can't.
     GuiScene();
     virtual ~GuiScene();

@@ -138,26 +138,21 @@ void LevelMenuState::populateMapList()
     }
     chosenItem = TextList::fill(*mapList, trackListNames(listed));
     if (chosenItem)
-        showPicture(getTerrain(maps.at(0).terrainName).levelImage);
+        showPicture(getTerrain(maps.at(0).terrainName));
     logMessage("populate MapList [done]");
 }
 
-void LevelMenuState::showPicture(const std::string& levelImage)
+void LevelMenuState::showPicture(const TerrainDesc& terrain)
 {
-    // Each terrain's picture becomes an image named after its file, made on first use.
-    const std::string image = levelImage + "/Background";
-    try
+    // The terrain names an imageset loaded with the GUI.
+    const std::string image = terrain.levelPicture();
+    if (CEGUI::ImageManager::getSingleton().isDefined(image))
     {
-        CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
-        if (!images.isDefined(image))
-            images.addFromImageFile(image, levelImage, "General");
         mapImage->setProperty("Image", image);
+        return;
     }
-    catch (const CEGUI::Exception& error)
-    {
-        logMessage("LevelMenuState: no picture " + levelImage + ": " + error.what());
-        mapImage->setProperty("Image", "");
-    }
+    logMessage("LevelMenuState: no picture " + image);
+    mapImage->setProperty("Image", "");
 }
 
 bool LevelMenuState::handleMapSelected(const CEGUI::EventArgs&)
@@ -173,7 +168,7 @@ bool LevelMenuState::handleMapSelected(const CEGUI::EventArgs&)
     chosenItem = item;
     const auto found = maps.find(static_cast<int>(item->getID()));
     if (found != maps.end())
-        showPicture(getTerrain(found->second.terrainName).levelImage);
+        showPicture(getTerrain(found->second.terrainName));
     return true;
 }
 

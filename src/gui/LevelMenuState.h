@@ -39,7 +39,7 @@ private:
     void populateMapList();
     // False (and a log line) when the track can't be raced; the reason goes to problems.
     bool describeTrack(const std::string& path, bool standard, MapDescription& description);
-    void showPicture(const std::string& levelImage);
+    void showPicture(const TerrainDesc& terrain);
     bool handleMapSelected(const CEGUI::EventArgs& args);
     bool handleNext(const CEGUI::EventArgs& args);
     bool handleBack(const CEGUI::EventArgs& args);

@@ -8,7 +8,10 @@ struct TerrainDesc
 {
     std::string name;
     std::string file;        // the terrain's world-geometry file
-    std::string levelImage;  // the picture the menus show
+    std::string levelImage;  // the imageset whose "Background" the track choice shows
+
+    // The GUI's name of that image.
+    std::string levelPicture() const { return levelImage + "/Background"; }
 };
 
 // Terrains by name, in byte order of the names.

@@ -100,6 +100,33 @@ TEST(CarStateWriter, DamagedFilesChangeNothing)
     CarStateWriter infinite = recording(3);
     infinite.setFloat("scale", INFINITY);
 
+    // A race's ghost in the layout the game wrote before boost's form: the header, then each
+    // map as its count and its entries, texts as their length and bytes, no class information.
+    std::string oldLayout = good.substr(0, damaged::kHeaderBytes);
+    const auto append = [&oldLayout](auto value) {
+        oldLayout.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    const auto appendText = [&](const std::string& text) {
+        append(std::uint64_t(text.size()));
+        oldLayout += text;
+    };
+    append(std::uint64_t(0));  // no texts
+    append(std::uint64_t(2));
+    appendText("updatePause");
+    append(std::int32_t(10));
+    appendText("wheelNr");
+    append(std::int32_t(4));
+    append(std::uint64_t(0));  // no floats
+    append(std::uint64_t(3));  // frames
+    for (float x : {0.0f, 1.0f, 2.0f})
+    {
+        append(std::uint64_t(2));
+        appendText("posx");
+        append(x);
+        appendText("posz");
+        append(-x);
+    }
+
     struct Case
     {
         const char* what;
@@ -131,6 +158,7 @@ TEST(CarStateWriter, DamagedFilesChangeNothing)
         {"a class id past those known", damaged::withClassId(good, 5), "a class the file does not describe"},
         {"a table file instead", HighScore::toArchive(HighScore()), "input stream error"},
         {"a frame value that is not a number", notANumber.toArchive(), "not a finite number"},
+        {"the old layout", oldLayout, "count larger than"},
         {"an infinite attribute", infinite.toArchive(), "not a finite number"},
         {"a folder in its place", "", "a folder", true},
     };

@@ -1,4 +1,6 @@
 // Every menu layout loads on our skin and holds every window its state looks up by name.
+#include "GuiScene.h"
+#include "XMLParser.h"
 #include "gui/EditorMenuWindows.h"
 #include "gui/OptionsMenuWindows.h"
 
@@ -8,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
-
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +58,37 @@ TEST_F(MenuLayout, EveryLayoutHoldsTheWindowsItsStateUses)
         table.push_back("HighScore" + std::to_string(rank) + "_Time");
     }
     expectWindows("HighscoreMenu.xml", table);
+}
+
+// The track choice shows a terrain as the image "Background" of the imageset the terrain list
+// names; those are loaded with the GUI, and every imageset loaded with it is shown somewhere.
+TEST_F(MenuLayout, EveryTerrainsPictureIsLoadedWithTheGuiAndEveryPictureLoadedIsShown)
+{
+    std::string layouts;
+    for (const char* layout : {"MainMenu.xml", "LevelMenu.xml", "LoadMenu.xml", "InGameMenu.xml", "HighscoreMenu.xml",
+                               "newHighScoreDialog.xml", OptionsMenuWindows::kLayoutFile, EditorMenuWindows::kLayoutFile})
+    {
+        std::ifstream file(std::string(QUILLMOR_BUILD_DIR "/media/gui/") + layout);
+        ASSERT_TRUE(file) << layout;
+        layouts += (std::ostringstream() << file.rdbuf()).str();
+    }
+    const TerrainDescs terrains =
+        XMLParser::getInstance()->loadTerrainDescMap(QUILLMOR_BUILD_DIR "/media/terrain/TerrainList.xml");
+    ASSERT_FALSE(terrains.empty());
+    std::vector<std::string> terrainPictures;
+    for (const auto& [name, terrain] : terrains)
+    {
+        EXPECT_TRUE(CEGUI::ImageManager::getSingleton().isDefined(terrain.levelPicture()))
+            << name << ": " << terrain.levelImage;
+        terrainPictures.push_back(terrain.levelImage);
+    }
+    for (const std::string file : GuiScene::kImagesets)
+    {
+        const std::string imageset = file.substr(0, file.find('.'));
+        const bool shown = layouts.find("\"" + imageset + "/") != std::string::npos ||
+                           std::count(terrainPictures.begin(), terrainPictures.end(), imageset) > 0;
+        EXPECT_TRUE(shown) << file << " is loaded and never shown";
+    }
 }
 
 TEST_F(MenuLayout, AButtonBackToTheMainMenuLiesOverNoneOfItsButtons)

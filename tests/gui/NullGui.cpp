@@ -1,6 +1,8 @@
 // The GUI library without a window, for the GUI tests.
 #include "NullGui.h"
 
+#include "GuiScene.h"
+
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Null/Renderer.h>
 
@@ -38,5 +40,6 @@ void NullGui::start()
     CEGUI::WindowManager::setDefaultResourceGroup("gui");
     CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLookSkin.scheme");
     CEGUI::ImageManager::setImagesetDefaultResourceGroup("gui");
-    CEGUI::ImageManager::getSingleton().loadImageset("MainMenu.imageset");
+    for (const char* imageset : GuiScene::kImagesets)
+        CEGUI::ImageManager::getSingleton().loadImageset(imageset);
 }

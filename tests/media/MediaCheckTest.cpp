@@ -173,7 +173,9 @@ TEST_F(MediaCheck, EveryTerrainHasItsLevelImage)
     for (const auto& [name, terrain] : terrains)
     {
         EXPECT_FALSE(terrain.file.empty()) << name;
-        EXPECT_TRUE(fileExists(kMedia + "terrain/" + terrain.levelImage)) << name << ": " << terrain.levelImage;
+        // An imageset of the GUI's folder, its picture beside it.
+        EXPECT_TRUE(fileExists(kMedia + "gui/" + terrain.levelImage + ".imageset")) << name << ": " << terrain.levelImage;
+        EXPECT_TRUE(fileExists(kMedia + "gui/" + terrain.levelImage + ".png")) << name << ": " << terrain.levelImage;
     }
 }
 

@@ -1,5 +1,5 @@
-// The menus' pictures: the main-menu backdrop (a road into dusk hills) and two track
-// preview pictures, drawn procedurally with fixed seeds.
+// The menus' backdrop: a road into dusk hills, drawn procedurally with fixed seeds. (The
+// track choice's terrain pictures are drawn with the terrains.)
 #include "MediaGenerator.h"
 #include "PngWriter.h"
 
@@ -94,44 +94,8 @@ void drawMainMenuBackdrop(const std::string& path)
     writePng(path, picture, RowFilter::None);  // noise all over: see RowFilter
 }
 
-// A track preview: a closed road drawn along a parametric curve over noisy grass.
-void drawTrackPreview(const std::string& path, uint32_t seed, float lobes)
-{
-    const int size = 256;
-    RgbaPicture picture(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
-            const float grass = 0.75f + 0.25f * smoothNoise(x * 0.1f, y * 0.1f, seed);
-            picture.set(x, y, 0.20f * grass, 0.45f * grass, 0.15f * grass);
-        }
-    const int steps = 4000;
-    for (int i = 0; i < steps; ++i)
-    {
-        const float a = 2.0f * 3.14159265f * i / steps;
-        const float radius = 80 + 25 * std::sin(lobes * a);
-        const float cx = size / 2 + radius * std::cos(a);
-        const float cy = size / 2 + radius * std::sin(a) * 0.8f;
-        for (int dy = -9; dy <= 9; ++dy)
-            for (int dx = -9; dx <= 9; ++dx)
-            {
-                const int px = static_cast<int>(cx) + dx, py = static_cast<int>(cy) + dy;
-                if (px < 0 || py < 0 || px >= size || py >= size)
-                    continue;
-                const float d = std::hypot(static_cast<float>(dx), static_cast<float>(dy));
-                if (d < 6)
-                    picture.set(px, py, 0.3f, 0.3f, 0.32f);
-                else if (d < 8 && picture.at(px, py)[0] != 77)
-                    picture.set(px, py, 0.85f, 0.85f, 0.85f);
-            }
-    }
-    writePng(path, picture, RowFilter::None);  // noise all over: see RowFilter
-}
-
 RegisterMedia menuPictures{"menu pictures", [](const std::string& mediaDir) {
                                makeFolders(mediaDir + "gui");
                                drawMainMenuBackdrop(mediaDir + "gui/MainMenu.png");
-                               drawTrackPreview(mediaDir + "gui/Map1.png", 21, 2);
-                               drawTrackPreview(mediaDir + "gui/Map3.png", 23, 3);
                            }};
 }

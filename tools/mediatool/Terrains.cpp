@@ -1,7 +1,7 @@
 // The three terrains of the terrain list, drawn from fixed seeds: per terrain a 257 x 257
 // 16-bit heightmap, a colour texture painted from the heights and slopes, a detail grain
-// texture and the menu's top-view picture. Their terrain files and materials are text
-// media in media/terrain/.
+// texture, and the track choice's top-view picture (in the GUI's folder, for the terrain's
+// imageset). Their terrain files and materials and the imagesets are text media.
 #include "MediaGenerator.h"
 #include "PngWriter.h"
 #include "ValueNoise.h"
@@ -60,6 +60,8 @@ float fractal(float x, float y, int octaves, uint32_t seed)
 struct TerrainLook
 {
     const char* name;
+    // The imageset of the terrain's picture in the track choice, drawn into the GUI's folder.
+    const char* picture;
     std::function<float(float x, float z)> height;
     std::function<Colour(float x, float z, float height, float steepness)> paint;
     uint32_t seed;
@@ -72,6 +74,7 @@ TerrainLook grassHills()
 {
     TerrainLook look;
     look.name = "Grass";
+    look.picture = "Map1";
     look.seed = 11;
     look.maxHeight = 160.0f;
     look.pictureRelief = 4.0f;
@@ -92,6 +95,7 @@ TerrainLook flatDesert()
 {
     TerrainLook look;
     look.name = "Desert";
+    look.picture = "Map3";
     look.seed = 21;
     look.maxHeight = 60.0f;
     look.pictureRelief = 3.0f;
@@ -116,6 +120,7 @@ TerrainLook mountainValley()
 {
     TerrainLook look;
     look.name = "Valley";
+    look.picture = "Map2";
     look.seed = 31;
     look.maxHeight = 600.0f;
     look.pictureRelief = 0.5f;
@@ -233,6 +238,7 @@ void buildTerrains(const std::string& mediaDir)
 {
     const std::string folder = mediaDir + "terrain/";
     makeFolders(folder);
+    makeFolders(mediaDir + "gui/");
     for (const TerrainLook& look : {grassHills(), flatDesert(), mountainValley()})
     {
         std::vector<uint16_t> samples;
@@ -241,7 +247,8 @@ void buildTerrains(const std::string& mediaDir)
         writeGrey16Png(base + "_height.png", kPageSize, kPageSize, samples);
         writePng(base + "_colour.png", paintTopView(look, field, kColourSize, 0.35f, 1.0f));
         writePng(base + "_detail.png", paintDetail(look.seed));
-        writePng(base + ".png", paintTopView(look, field, kLevelImageSize, 0.7f, look.pictureRelief));
+        writePng(mediaDir + "gui/" + look.picture + ".png",
+                 paintTopView(look, field, kLevelImageSize, 0.7f, look.pictureRelief));
     }
 }
 

@@ -1,0 +1,120 @@
+// The bounded archive's reading of vectors: boost's bytes read back, and a count that lies
+// costs no more memory than the elements the file really holds.
+#include "BoundedInputArchive.h"
+#include "DamagedArchives.h"
+
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::size_t liveBytes = 0;
+std::size_t peakBytes = 0;
+
+// Counts what the vectors under test ask for.
+template <class T>
+struct Counted
+{
+    using value_type = T;
+    Counted() = default;
+    template <class U>
+    Counted(const Counted<U>&)
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        liveBytes += n * sizeof(T);
+        peakBytes = std::max(peakBytes, liveBytes);
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n)
+    {
+        liveBytes -= n * sizeof(T);
+        std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const Counted<U>&) const
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const Counted<U>&) const
+    {
+        return false;
+    }
+};
+
+template <class Value>
+std::string archiveOf(const Value& value)
+{
+    std::ostringstream bytes;
+    {
+        boost::archive::binary_oarchive archive(bytes);
+        archive << value;
+    }
+    return bytes.str();
+}
+
+// Reads the vector back; peakBytes then holds the most its buffer took.
+template <class Vector>
+bool readBack(const std::string& bytes, Vector& values)
+{
+    liveBytes = peakBytes = 0;
+    try
+    {
+        BoundedInputArchive archive(bytes);
+        archive >> values;
+        return archive.remainingBytes() == 0;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+// The file of `values`, its count raised to the most the bytes left could hold, then a
+// megabyte that reads as no element (a text or count of 2^64 - 1).
+template <class Vector>
+std::string withLyingCount(const Vector& values)
+{
+    Vector longer = values;
+    longer.push_back(values.back());
+    const std::string file = archiveOf(values);
+    const std::size_t countAt = damaged::firstDifference(file, archiveOf(longer));
+    std::string hostile = file + std::string(1 << 20, '\xff');
+    return damaged::patched(hostile, countAt, std::uint64_t((hostile.size() - countAt - 8) / 8));
+}
+
+template <class Vector>
+void expectBoundedRead(const Vector& values, const char* what)
+{
+    Vector read;
+    ASSERT_TRUE(readBack(archiveOf(values), read)) << what;
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), values.begin(), values.end())) << what;
+
+    const std::string hostile = withLyingCount(values);
+    EXPECT_FALSE(readBack(hostile, read)) << what;
+    EXPECT_LT(peakBytes, 64 * 1024u) << what << ": a megabyte's lie took " << peakBytes << " bytes";
+}
+}  // namespace
+
+TEST(BoundedInputArchive, VectorsGrowAsTheirElementsAreRead)
+{
+    using Texts = std::vector<std::string, Counted<std::string>>;
+    using Frame = std::map<std::string, float>;
+    using Frames = std::vector<Frame, Counted<Frame>>;
+    expectBoundedRead(Texts{"00:00:20:11", "", "00:01:01:23"}, "texts");
+    expectBoundedRead(Frames{{{"posx", 1.0f}, {"posz", -2.0f}}, {}, {{"w0roll", 3.5f}}}, "frames");
+}
