@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -259,6 +260,57 @@ TEST(HighScore, DamagedTablesAreKeptAsideAndGiveAnEmptyTable)
     EXPECT_EQ(missing.size(), 0u);
     EXPECT_EQ(error, "") << "a track nobody has finished yet is no error";
     EXPECT_FALSE(exists(folder.path() + "never.sde" + HighScore::kDamagedSuffix));
+}
+
+TEST(HighScore, RaceFilesThatAreNoFilesAreRefusedAtOnceAndLeftAlone)
+{
+    TempFolder folder;
+    const std::string fifo = folder.path() + "Fifo.sde";
+    const std::string inFolder = folder.path() + "Folder.sde";
+    for (const std::string& table : {fifo, fifo + ".shadow"})
+        ASSERT_EQ(0, mkfifo(table.c_str(), 0600));
+    for (const std::string& table : {inFolder, inFolder + ".shadow"})
+        ASSERT_EQ(0, mkdir(table.c_str(), 0700));
+    struct Case
+    {
+        const char* what;
+        std::string table;  // the ghost is beside it
+        const char* problem;
+        bool write;  // never write to the device
+    };
+    const Case cases[] = {
+        {"a FIFO", fifo, "not a regular file", true},
+        {"a folder", inFolder, "a folder, not a file", true},
+        {"a device", "/dev/zero", "not a regular file", false},
+    };
+    // A reader that opened a FIFO would wait for ever for a writer: the test ends then.
+    alarm(20);
+    for (const Case& c : cases)
+    {
+        std::string error;
+        const HighScore table = HighScore::load(c.table, &error);
+        EXPECT_EQ(table.size(), 0u) << c.what;
+        EXPECT_NE(error.find(c.table + ": " + c.problem), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(exists(c.table + HighScore::kDamagedSuffix)) << c.what << ": no file to keep aside";
+
+        CarStateWriter ghost;
+        ghost.addFrame({{"posx", 1.0f}});
+        const std::string ghostPath = c.write ? c.table + ".shadow" : c.table;
+        error.clear();
+        EXPECT_FALSE(ghost.load(ghostPath, &error)) << c.what;
+        EXPECT_NE(error.find(ghostPath + ": " + c.problem), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(ghost.getFrameCount(), 1u) << c.what << ": the recording is unchanged";
+        if (!c.write)
+            continue;
+        EXPECT_FALSE(HighScore::save(c.table, tableOf({100}))) << c.what;
+        EXPECT_FALSE(ghost.save(ghostPath)) << c.what;
+    }
+    alarm(0);
+    struct stat info{};
+    for (const std::string& path : {fifo, fifo + ".shadow"})
+        EXPECT_TRUE(::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) << path << " is left as it was";
+    for (const std::string& path : {inFolder, inFolder + ".shadow"})
+        EXPECT_TRUE(::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << path << " is left as it was";
 }
 
 TEST(HighScore, AFailedSaveKeepsTheOldTable)
