@@ -205,6 +205,10 @@ void PlayState::openHighScoreMenu()
     GameManager::getInstance()->pushState(menu);
     menu->setRaceResult(rules->getRaceRank(), rules->getRules().getCurrentScore());
     menu->setTrack(rules->getHighScorePath());
+    // The table this race began with was damaged and kept aside: the player learns it here.
+    const std::string& tableProblem = rules->getRules().getLoadError();
+    if (!tableProblem.empty())
+        menu->showProblem("The old high scores could not be read: " + tableProblem);
     if (!rules->getSaveError().empty())
         menu->showSaveError(rules->getSaveError());
 }

@@ -28,8 +28,12 @@ void RaceRules::reset()
     started = false;
     finished = false;
 
-    loadError.clear();
-    table = HighScore::load(highScorePath, &loadError);  // logs what was wrong with the file
+    // A damaged table is kept aside at the first load, so later loads find none: what was wrong
+    // stays known for the rest of the track's races.
+    std::string error;
+    table = HighScore::load(highScorePath, &error);  // logs what was wrong with the file
+    if (!error.empty())
+        loadError = error;
     best = table.getScore(1);
     if (best)
         bestTimeText = best->getTotalText();

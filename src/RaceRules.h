@@ -70,8 +70,10 @@ public:
     const std::string& getDifferenceText() const { return differenceText; }
     // The seconds left in phase 10 ("3", "2", "1"), else "".
     std::string getCountdownText() const;
-    // Empty when the last load and save went well.
+    // What was wrong with the track's table when it was loaded for these races; empty when
+    // nothing was.
     const std::string& getLoadError() const { return loadError; }
+    // Empty when the last save went well.
     const std::string& getSaveError() const { return saveError; }
 
     // "+1.25", "-0.40": seconds from the best run's split to this one.

@@ -4,6 +4,7 @@
 #include "GameManager.h"
 #include "LogStream.h"
 #include "PlayState.h"
+#include "gui/GuiText.h"
 #include "gui/MainMenuState.h"
 #include "gui/MenuKeys.h"
 #include "gui/RecordRank.h"
@@ -98,7 +99,7 @@ void HighScoreMenuState::openDialog(bool askName, const std::string& title, cons
         return;
     dialog->setText(title);
     nameBox->setVisible(askName);
-    dialogProblem->setText(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str())));
+    dialogProblem->setText(guiText(text));
     dialog->show();
     dialog->activate();
     if (askName)
@@ -120,8 +121,7 @@ void HighScoreMenuState::updateList()
     for (int rank = 1; rank <= HighScore::kRanks; ++rank)
     {
         const Score* score = table.getScore(rank);
-        names[rank - 1]->setText(score ? CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(score->getName().c_str()))
-                                       : CEGUI::String("---"));
+        names[rank - 1]->setText(score ? guiText(score->getName()) : CEGUI::String("---"));
         times[rank - 1]->setText(score ? score->getTotalText() : "---");
     }
 }
@@ -129,8 +129,13 @@ void HighScoreMenuState::updateList()
 void HighScoreMenuState::showProblem(const std::string& text)
 {
     debugLog() << "HighScoreMenuState: " << text << std::endl;
+    // The table's folder, named in full in the log, would crowd the few lines under the table.
+    std::string shown = text;
+    const std::string folder = tablePath.substr(0, tablePath.find_last_of('/') + 1);
+    for (std::size_t at; !folder.empty() && (at = shown.find(folder)) != std::string::npos;)
+        shown.erase(at, folder.size());
     if (problem)
-        problem->setText(text);
+        problem->setText(guiText(shown));
 }
 
 bool HighScoreMenuState::handleNewHighScoreOk(const CEGUI::EventArgs&)

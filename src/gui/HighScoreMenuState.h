@@ -32,12 +32,14 @@ public:
     // The race could not write its results: the dialog tells the player why, instead of
     // asking for a name.
     void showSaveError(const std::string& error);
+    // A problem with the track's table to tell the player, such as the damaged table the race
+    // found at its start and kept aside. Call after setTrack.
+    void showProblem(const std::string& text);
     bool isDialogOpen() const { return dialogOpen; }
 
 private:
     HighScoreMenuState() = default;
     void updateList();
-    void showProblem(const std::string& text);
     // Opens the dialog; it asks for the name, or only says why something was not saved.
     void openDialog(bool askName, const std::string& title, const std::string& problem);
     void closeDialog();

@@ -419,3 +419,20 @@ TEST_F(RaceRulesTest, MusicResumesOnlyDuringARace)
     EXPECT_EQ(services.calls["pauseMusic"], 1);
     EXPECT_EQ(services.calls["playMusic"], 2);
 }
+
+TEST_F(RaceRulesTest, ADamagedTableStaysKnownThroughTheTracksRacesAfterItIsKeptAside)
+{
+    {
+        std::ofstream damaged(path, std::ios::binary);
+        damaged << "not a high-score table";
+    }
+    RaceRules damagedRules(&services, path);
+    EXPECT_NE(damagedRules.getLoadError().find("kept aside"), std::string::npos) << damagedRules.getLoadError();
+    // The race scene resets the rules again before the start, and every restart does: the
+    // table is aside by then, and the player is still to learn what happened to it.
+    damagedRules.reset();
+    damagedRules.reset();
+    EXPECT_NE(damagedRules.getLoadError().find(path + HighScore::kDamagedSuffix), std::string::npos)
+        << damagedRules.getLoadError();
+    EXPECT_TRUE(rules.getLoadError().empty()) << "a track without a table has nothing wrong with it";
+}

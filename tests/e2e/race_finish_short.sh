@@ -27,6 +27,8 @@ cat >"$MAPS/Sprint.map" <<'EOF'
     <TrackObject name="Finish" rotation="0" x="10" y="10" />
 </Map>
 EOF
+# The track's old table is damaged: the race keeps it aside and starts from an empty one.
+printf 'not a high-score table\n' >"$TABLE"
 rm -rf "$SHOTS_DIR"
 mkdir -p "$SHOTS_DIR"
 
@@ -67,6 +69,10 @@ rmdir "$TABLE"
 mv "$WORK/Sprint.sde.kept" "$TABLE"
 press_key_here Return
 shoot_until rank_1 20 '[ "$(count_pixels 225 95 80 20 200 200 200 255 255 255)" -gt 30 ]' "no name at rank 1"
+# Below the table, in yellow, the player learns that the old table was damaged and kept aside.
+[ -f "$TABLE.damaged" ] || fail "the damaged table was not kept aside"
+table_problem=$(count_pixels 170 400 460 70 230 190 100 255 230 160)
+[ "$table_problem" -gt 100 ] || fail "the table does not say the old one was damaged ($table_problem pixels)"
 table=$("$RACE_FILES" table "$TABLE") || fail "the table file does not read: $table"
 echo "$table"
 IFS=$'\t' read -r rank name _ text checkpoints _ < <(sed -n 2p <<<"$table")
@@ -99,7 +105,7 @@ click_until $IN_GAME_MAIN_MENU "$OGRE_LOG" "load layout MainMenu.xml" 2 5
 press_key Escape
 wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "the game ended with status $EXIT_STATUS"
-! grep -iE "error|exception" "$DEBUG_LOG" | grep -vE "Sprint.sde'?: a folder, not a file" ||
+! grep -iE "error|exception" "$DEBUG_LOG" | grep -vE "Sprint.sde'?: a folder, not a file|Sprint.sde: not a high-score table" ||
     fail "errors in the debug log"
 grep "^Race started\|^Checkpoint\|^Finish\|^Ghost\|^Driver" "$DEBUG_LOG"
 echo "PASS"
