@@ -287,6 +287,18 @@ drop_shot() {
 # Pixels of the last shot in the region $1..$4 (x y w h) whose colour lies in the box $5..$10.
 count_pixels() { "$PNG_STATS" "$SHOT" count "$@"; }
 
+# Sky blue across the upper part of the last shot, at any resolution: a race frame, not a menu.
+race_frame() {
+    local width
+    width=$("$PNG_STATS" "$SHOT" | awk '{ print $1 }')
+    [ "$(count_pixels 0 100 "$width" 100 60 100 180 200 230 255)" -gt 50000 ]
+}
+
+# The median of the numbers on standard input, one a line ("n/a" for none).
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { if (!NR) print "n/a"; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
 # Clicks at a point given in fractions of the window.
 click_at() {
     local window width height

@@ -25,8 +25,6 @@ rm -f "$BIN_DIR"/screenshot_*.png
 rm -rf "$SHOTS_DIR"
 mkdir -p "$SHOTS_DIR"
 
-# Sky blue across the upper screen: a race frame, not a menu.
-race_frame() { [ "$(count_pixels 0 100 1024 100 60 100 180 200 230 255)" -gt 50000 ]; }
 # The speed's second digit (white, bottom right): the car is under way.
 moving() { [ "$(count_pixels 887 683 30 22 235 235 235 255 255 255)" -gt 20 ]; }
 

@@ -28,9 +28,6 @@ rm -f "$BIN_DIR"/screenshot_*.png
 rm -rf "$SHOTS_DIR"
 mkdir -p "$SHOTS_DIR"
 
-# Sky blue across the upper screen: a race frame, not a menu.
-race_frame() { [ "$(count_pixels 0 100 800 100 60 100 180 200 230 255)" -gt 50000 ]; }
-
 start_game
 wait_for_log "first frame after"
 click_play

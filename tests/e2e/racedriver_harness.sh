@@ -29,13 +29,7 @@ start_race_as_set() {
 
 # Waits until the driver's output has $2 lines matching $1, up to $3 seconds.
 wait_for_output() {
-    local pattern=$1 count=$2 limit=${3:-60}
-    for _ in $(seq $((limit * 20))); do
-        [ "$(grep -c -- "$pattern" "$WORK/stdout" 2>/dev/null)" -ge "$count" ] && return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended while waiting for '$pattern'"
-        sleep 0.05
-    done
-    fail "no '$pattern' ($count) from the driver after ${limit}s"
+    poll_count "$WORK/stdout" "$1" "$2" "${3:-60}" || fail "no '$1' ($2) from the driver after ${3:-60}s"
 }
 
 # Sends command $1 and waits for the driver's answer matching $2 (one more than before).

@@ -30,13 +30,7 @@ wait_for_ogre_log "enter LevelMenuState: done!"
 click_at 0.76 0.853  # Next: the first track
 wait_for_log "^Race started" 90
 # The learning driver, driver 3, takes the car and records what it does.
-for _ in $(seq 10); do
-    [[ "$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1)" == "Driver 3:"* ]] && break
-    steps=$(count_in "$DEBUG_LOG" "^Driver [0-9]*:")
-    press_key a
-    wait_for_more "$DEBUG_LOG" "^Driver [0-9]*:" "$steps" 10 || true
-done
-[[ "$(grep "^Driver [0-9]*:" "$DEBUG_LOG" | tail -n 1)" == "Driver 3:"* ]] || fail "the learning driver never took the car"
+select_driver 3
 sleep 3
 close_and_check "closed in a race"
 grep -q "training samples written to .*speedtraining.data" "$DEBUG_LOG" || fail "closed in a race: no training data written"

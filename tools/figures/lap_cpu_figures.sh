@@ -23,9 +23,6 @@ LAP_LIMIT=300              # seconds
 REPORT_EVERY_FRAMES=10     # the race driver's "speed" lines, one per that many frames
 TICKS=$(getconf CLK_TCK)   # of /proc/<pid>/stat's CPU times, per second
 
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 # The game's CPU time so far, user and system, in milliseconds.
 cpu_ms() { awk -v ticks="$TICKS" '{ print ($14 + $15) * 1000 / ticks }' "/proc/$GAME_PID/stat"; }
 frames_so_far() { echo $(($(grep -c "^speed " "$WORK/stdout" || true) * REPORT_EVERY_FRAMES)); }

@@ -23,10 +23,6 @@ source "$root/tests/e2e/racedriver_harness.sh"
 start_xvfb
 LAP_LIMIT=300  # seconds
 
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
 # A first race, left at once, fills the per-user caches (lightmaps): every lap counted is warm.
 rm -rf "$USER_DIR"
 start_race "$track" "$settings"

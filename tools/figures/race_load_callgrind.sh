@@ -18,7 +18,7 @@ start_xvfb
 # The software renderer keeps its compiled shaders in a cache of the user's (by the password
 # file's home, not $HOME): a private one makes cold runs cold and warm runs warm.
 export MESA_SHADER_CACHE_DIR="$WORK/shader-cache"
-CONTROL="$WORK/control"
+source "$root/tests/e2e/racedriver_harness.sh"
 
 # One race, left at its first frame; under callgrind when $1 is set, else under valgrind
 # without a tool: the renderer sees valgrind's processor, whose compiled shaders a native run
@@ -33,11 +33,7 @@ race() {
     (cd "$BIN_DIR" && exec "${tool[@]}" ./quillmor_racedriver "$CONTROL" "../media/maps/$track.map" \
         >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    for _ in $(seq 2400); do
-        grep -q "race ready\|load failed" "$WORK/stdout" && break
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the race driver ended before the race"
-        sleep 0.25
-    done
+    wait_for_output "race ready\|load failed" 1 600
     grep -q "race ready" "$WORK/stdout" || fail "no race: $(cat "$WORK/stdout")"
     # The second part: from the load's end to the first race frame.
     [ -n "$1" ] && callgrind_control -d "$GAME_PID" >/dev/null

@@ -24,11 +24,7 @@ start_xvfb
 # The software renderer keeps its compiled shaders in a cache of the user's (by the password
 # file's home, not $HOME): a private one makes cold runs cold and warm runs warm.
 export MESA_SHADER_CACHE_DIR="$WORK/shader-cache"
-CONTROL="$WORK/control"
-
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+source "$root/tests/e2e/racedriver_harness.sh"
 
 # One race, left as soon as its first frame is drawn; appends its figures to $WORK/$1.
 race() {
@@ -41,11 +37,7 @@ race() {
     (cd "$BIN_DIR" && exec "${pin[@]}" ./quillmor_racedriver "$CONTROL" "$map" \
         >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    for _ in $(seq 3000); do
-        grep -q "race ready\|load failed" "$WORK/stdout" && break
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the race driver ended before the race"
-        sleep 0.1
-    done
+    wait_for_output "race ready\|load failed" 1 300
     grep -q "race ready" "$WORK/stdout" || fail "no race: $(cat "$WORK/stdout")"
     echo next >"$CONTROL"
     wait_for_exit 60

@@ -19,10 +19,6 @@ start_xvfb
 export MESA_SHADER_CACHE_DIR="$WORK/shader-cache"
 pin=(${PIN:-taskset -c "$cpu"})
 
-median() {
-    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
 # One start to the main menu and out again; its "first frame after" time lands in MS.
 menu_run() {
     rm -f "$DEBUG_LOG"
@@ -49,7 +45,7 @@ for run in $(seq "$runs"); do
 done
 # Each step's median over the counted runs, in the order the game takes them.
 while IFS= read -r step; do
-    echo "  $step: median $(median $(grep -F "$step|" "$WORK/steps" | cut -d'|' -f2)) ms"
+    echo "  $step: median $(grep -F "$step|" "$WORK/steps" | cut -d'|' -f2 | median) ms"
 done < <(cut -d'|' -f1 "$WORK/steps" | awk '!seen[$0]++')
 
 before=()
@@ -58,5 +54,5 @@ for _ in $(seq "$runs"); do
     (cd "$BIN_DIR" && env -u HOME "${pin[@]}" ./quillmor >/dev/null 2>&1) || true
     before+=($((($(date +%s%N) - started) / 1000000)))
 done
-echo "launch -> main menu, processor $cpu, $runs runs: median $(median "${times[@]}") ms (${times[*]});" \
-    "and a start that ends at once (no HOME) a median $(median "${before[@]}") ms (${before[*]})"
+echo "launch -> main menu, processor $cpu, $runs runs: median $(printf '%s\n' "${times[@]}" | median) ms (${times[*]});" \
+    "and a start that ends at once (no HOME) a median $(printf '%s\n' "${before[@]}" | median) ms (${before[*]})"

@@ -13,7 +13,7 @@ extra=${3:-}
 cmake --build "$build" --target quillmor_racedriver -- --no-print-directory >/dev/null
 source "$root/tests/e2e/game_harness.sh" "$build"
 start_xvfb
-CONTROL="$WORK/control"
+source "$root/tests/e2e/racedriver_harness.sh"
 
 # One race: settings $1 (inside <Graphics>), $2 seconds of driving with the accelerator held.
 race() {
@@ -22,7 +22,7 @@ race() {
     : >"$WORK/stdout"
     (cd "$BIN_DIR" && exec ./quillmor_racedriver "$CONTROL" "../media/maps/$track.map" >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    for _ in $(seq 600); do grep -q "race ready" "$WORK/stdout" && break; sleep 0.1; done
+    wait_for_output "race ready" 1 60
     if [ "$2" -gt 0 ]; then
         xdotool mousemove --window "$(game_window)" 20 20
         xdotool keydown Up

@@ -14,11 +14,7 @@ cpus=${CPUS:-0-2}
 cmake --build "$build" --target quillmor_racedriver -- --no-print-directory >/dev/null
 source "$root/tests/e2e/game_harness.sh" "$build"
 start_xvfb
-CONTROL="$WORK/control"
-
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "n/a" }'
-}
+source "$root/tests/e2e/racedriver_harness.sh"
 
 # One race on track $1 at tree density $2, driving $3 seconds with the accelerator held;
 # a screenshot after 5 s of driving goes to $4 when given.
@@ -28,19 +24,18 @@ race() {
     printf '<GameConfig><Video><Resolution value="1024 x 768"/></Video><Graphics><Texture quality="1"/><Shadow quality="1"/><HDR enable="false"/><AdvancedSky enable="false"/><Vegetation enable="true"><Grass density="1"/><Tree density="%s"/></Vegetation></Graphics></GameConfig>\n' "$density" >"$USER_DIR/quillmor.cfg"
     : >"$WORK/stdout"
     rm -f "$BIN_DIR"/screenshot_*.png
+    shots=0  # each game numbers its screenshots from 1
     (cd "$BIN_DIR" && exec taskset -c "$cpus" ./quillmor_racedriver "$CONTROL" "../media/maps/$track.map" >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    for _ in $(seq 1200); do grep -q "race ready" "$WORK/stdout" && break; sleep 0.1; done
-    grep -q "race ready" "$WORK/stdout" || fail "$track: no race after 120 s"
+    wait_for_output "race ready" 1 120
     if [ "$drive" -gt 0 ]; then
         sleep 4  # the countdown
         xdotool mousemove --window "$(game_window)" 20 20
         xdotool keydown Up
         if [ -n "$shot" ]; then
             sleep 5
-            xdotool key F8
-            wait_for_file "$BIN_DIR/screenshot_1.png" 60
-            cp "$BIN_DIR/screenshot_1.png" "$shot"
+            take_screenshot
+            cp "$SHOT" "$shot"
             sleep $((drive - 5))
         else
             sleep "$drive"

@@ -27,8 +27,6 @@ load_once() {
     awk -v ms="$ms" -v kb="$kb" 'BEGIN { printf "%.1f %d\n", ms / 1000, kb / 1024 }'
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 : >"$WORK/cold" && : >"$WORK/warm"
 for run in $(seq "$repeats"); do
     rm -rf "$USER_DIR" && mkdir -p "$USER_DIR"
