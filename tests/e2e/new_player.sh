@@ -171,7 +171,8 @@ GHOST="$TABLE.shadow"
 wait_for_file "$GHOST"
 first_ms=$("$RACE_FILES" table "$TABLE" | sed -n 2p | cut -f 3)
 
-# ---- 6. Race again: the ghost of that run drives ahead, the player beats its time ----
+# ---- 6. Race again: the ghost of that run drives ahead of the standing car. Then Escape ->
+# Restart, and the player, holding Up from the countdown on, beats its time ----
 races=$(count_in "$DEBUG_LOG" "^Race started")
 click_until 0.332 0.853 "$OGRE_LOG" "Race restarted"  # Race again
 select_driver 0
@@ -187,6 +188,13 @@ for try in $(seq 30); do
     [ "$try" = 30 ] && fail "no ghost drives ahead of the standing car ($ghost_pixels pixels changed)"
     drop_shot
 done
+# On a busy machine the shots take seconds: the run against the ghost starts afresh, so that
+# the player sets off with the start signal.
+restarts=$(count_in "$OGRE_LOG" "Race restarted")
+menus=$(count_in "$OGRE_LOG" "In-game menu requested")
+press_key Escape
+wait_for_count "$OGRE_LOG" "In-game menu requested" $((menus + 1)) 30
+click_until $IN_GAME_RESTART "$OGRE_LOG" "Race restarted" $((restarts + 1))
 window=$(game_window)
 xdotool mousemove --window "$window" 20 20
 xdotool keydown Up

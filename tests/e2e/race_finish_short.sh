@@ -87,9 +87,19 @@ read -r _ _ _ _ _ _ _ span <<<"$ghost"
 # last frame reached when the race clock shows the recording's span.
 click_until 0.332 0.853 "$OGRE_LOG" "Race restarted" 1 5
 select_driver 0
+# On a busy machine the presses can come after the start signal, with a computer driver on the
+# way moving the car: once the race runs (no restart during the countdown), the in-game menu's
+# Restart puts it back at the start, the player at the wheel. Nothing runs while the menu is
+# open, so the counts taken then are the restarted race's start.
 wait_for_count "$DEBUG_LOG" "^Race started" 2
-wait_for_count "$DEBUG_LOG" "^Ghost at its last frame" 1 120
-ghost_end=$(grep -m 1 "^Ghost at its last frame" "$DEBUG_LOG")
+press_key Escape
+wait_for_ogre_log "In-game menu requested" 1
+starts=$(count_in "$DEBUG_LOG" "^Race started")
+ghost_ends=$(count_in "$DEBUG_LOG" "^Ghost at its last frame")
+click_until $IN_GAME_RESTART "$OGRE_LOG" "Race restarted" 2 5
+wait_for_count "$DEBUG_LOG" "^Race started" $((starts + 1))
+wait_for_count "$DEBUG_LOG" "^Ghost at its last frame" $((ghost_ends + 1)) 120
+ghost_end=$(grep "^Ghost at its last frame" "$DEBUG_LOG" | tail -n 1)
 echo "$ghost_end"
 read -r race played run < <(sed 's/.* race time \([0-9.]*\) s, \([0-9.]*\) s played of its \([0-9.]*\) s run.*/\1 \2 \3/' <<<"$ghost_end")
 awk "BEGIN { d = $race - $played; exit !(d > -0.02 && d < 0.02) }" ||
@@ -100,7 +110,7 @@ awk "BEGIN { d = $run - $span; exit !(d > -0.001 && d < 0.001) }" ||
 
 # 4. Escape -> the in-game menu -> Main menu -> Escape quits.
 press_key Escape
-wait_for_ogre_log "In-game menu requested" 1
+wait_for_ogre_log "In-game menu requested" 2
 click_until $IN_GAME_MAIN_MENU "$OGRE_LOG" "load layout MainMenu.xml" 2 5
 press_key Escape
 wait_for_exit 30
