@@ -22,7 +22,7 @@ Ogre::Entity* cloneEntity(Ogre::SceneManager& sceneManager, const Ogre::Entity& 
 TileTemplate::TileTemplate(const std::string& name, const std::string& renderMesh,
                            const std::vector<std::string>& physicMeshes, const std::vector<std::string>& smoothMeshes,
                            Ogre::SceneManager* sceneManager, bool lightMapped)
-    : sceneManager(sceneManager), name(name), lightMapped(lightMapped)
+    : sceneManager(sceneManager), name(name), renderMeshName(renderMesh), lightMapped(lightMapped)
 {
     try
     {

@@ -36,6 +36,8 @@ public:
     std::string createInstance(Ogre::Entity*& renderEntity, std::vector<Ogre::MeshPtr>& physicMeshes,
                                std::vector<Ogre::MeshPtr>& smoothMeshes);
     Ogre::SceneManager* getSceneManager() const { return sceneManager; }
+    // The render mesh's resource name; empty without one.
+    const std::string& getRenderMeshName() const { return renderMeshName; }
 
 private:
     Ogre::Entity* createTemplateEntity(const std::string& entityName, const std::string& meshName);
@@ -47,5 +49,6 @@ private:
     std::vector<Ogre::Entity*> physicEntities;
     std::vector<Ogre::Entity*> smoothEntities;
     std::string name;
+    std::string renderMeshName;
     bool lightMapped;
 };

@@ -76,6 +76,7 @@ TrackTile::TrackTile(TrackScene* scene, TileTemplate& tileTemplate, int renderRo
       lightMapped(tileTemplate.isLightMapped())
 {
     name = tileTemplate.createInstance(renderClone, physicMeshes, smoothMeshes);
+    renderMeshName = tileTemplate.getRenderMeshName();
 }
 
 TrackTile::~TrackTile()
@@ -120,6 +121,8 @@ void TrackTile::build(int x, int y, const MapObject& track)
 
     if (renderClone)
         transformMesh(renderClone->getMesh(), world, renderLocal, renderTurn);
+    placedWorld = world;
+    placedLocal = renderLocal;
 
     Ogre::SceneManager* sceneManager = scene->getSceneManager();
     node = sceneManager->getRootSceneNode()->createChildSceneNode(position, Ogre::Quaternion::IDENTITY);
@@ -128,11 +131,34 @@ void TrackTile::build(int x, int y, const MapObject& track)
         entity = sceneManager->createEntity(name, name + "_RenderMesh");
         entity->setCastShadows(false);
         node->attachObject(entity);
+        worldBounds = entity->getMesh()->getBounds();
+        worldBounds.transform(world);
     }
     addCollisionShapes(physicMeshes, false, world, physicLocal);
     addCollisionShapes(smoothMeshes, true, world, physicLocal);
     physicMeshes.clear();
     smoothMeshes.clear();
+}
+
+void TrackTile::setShown(bool shown)
+{
+    if (!node || shown == isShown())
+        return;
+    Ogre::SceneNode* root = scene->getSceneManager()->getRootSceneNode();
+    if (shown)
+        root->addChild(node);
+    else
+        root->removeChild(node);
+}
+
+bool TrackTile::isShown() const
+{
+    return node && node->getParent();
+}
+
+Ogre::Vector3 TrackTile::placeRenderPoint(const Ogre::Vector3& meshPoint) const
+{
+    return placedWorld * drape(meshPoint, placedWorld, placedWorld.inverse(), placedLocal);
 }
 
 void TrackTile::addCollisionShapes(const std::vector<Ogre::MeshPtr>& meshes, bool smooth, const Ogre::Matrix4& world,

@@ -4,6 +4,7 @@
 // lightmaps shared by every tile of the type through the disk cache.
 #pragma once
 
+#include <OGRE/OgreAxisAlignedBox.h>
 #include <OGRE/OgreMatrix4.h>
 #include <OGRE/OgreMesh.h>
 #include <OGRE/OgreQuaternion.h>
@@ -83,7 +84,17 @@ public:
     LightMapTally bakeLightMaps(SharedLightMaps& shared);
 
     const std::string& getName() const { return name; }
+    // The tile type's render mesh (a resource name), which every tile of the type clones.
+    const std::string& getRenderMeshName() const { return renderMeshName; }
     Ogre::SceneNode* getNode() const { return node; }
+    // Whether the built tile is in the scene (drawn); a tile starts shown.
+    void setShown(bool shown);
+    bool isShown() const;
+    // The shown mesh's box in the world, once built.
+    const Ogre::AxisAlignedBox& getWorldBounds() const { return worldBounds; }
+    // Where a point of the type's unturned render mesh lies in the world on the built tile:
+    // turned, scaled and draped as the tile's own vertices are.
+    Ogre::Vector3 placeRenderPoint(const Ogre::Vector3& meshPoint) const;
     Ogre::Entity* getEntity() const { return entity; }
     // The names under which the collision shapes are registered in the paged store.
     const std::vector<std::string>& getShapeNames() const { return shapeNames; }
@@ -106,11 +117,15 @@ private:
     std::vector<std::unique_ptr<nxOgre::meshShapeSR>> shapes;  // plain ones first
     std::vector<std::string> shapeNames;
     std::string name;
+    std::string renderMeshName;
     Ogre::Entity* renderClone = nullptr;
     std::vector<Ogre::MeshPtr> physicMeshes;  // the tile type's, shared; dropped once built
     std::vector<Ogre::MeshPtr> smoothMeshes;
     Ogre::Entity* entity = nullptr;  // the one shown
     Ogre::SceneNode* node = nullptr;
+    Ogre::AxisAlignedBox worldBounds;
+    Ogre::Matrix4 placedWorld = Ogre::Matrix4::IDENTITY;  // the render mesh's placing, once built
+    Ogre::Matrix4 placedLocal = Ogre::Matrix4::IDENTITY;
     std::vector<std::shared_ptr<CLightMap>> lightMaps;
     int renderRotation;
     int physicRotation;
