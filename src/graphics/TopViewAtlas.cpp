@@ -113,6 +113,7 @@ TopViewAtlas::TopViewAtlas(Ogre::SceneManager& sceneManager, const std::string& 
 
 TopViewAtlas::~TopViewAtlas()
 {
+    dropScaffold();
     if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr(); materials && material)
         materials->remove(material);
     if (Ogre::TextureManager* textures = Ogre::TextureManager::getSingletonPtr(); textures && texture)
@@ -155,6 +156,13 @@ bool TopViewAtlas::draw(const std::vector<View>& views)
     }
     for (unsigned cell = 0; cell < views.size(); ++cell)
         finishCell(atlas, (cell % across) * kCellPixels, (cell / across) * kCellPixels);
+    // Drawn again (the light changed): into the same texture, which makes its mipmaps anew.
+    // A new texture each time left the old ones' memory behind while trees stood in the race.
+    if (texture && texture->getWidth() == atlas.getWidth() && texture->getHeight() == atlas.getHeight())
+    {
+        texture->getBuffer()->blitFromMemory(atlas.getPixelBox());
+        return true;
+    }
     Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
     if (texture)
         textures.remove(texture);
@@ -173,39 +181,47 @@ void TopViewAtlas::layOut(size_t pictureCount)
         rows *= 2;
 }
 
-void TopViewAtlas::drawViews(const std::vector<View>& views, Ogre::Image& atlas)
+void TopViewAtlas::makeScaffold(unsigned width, unsigned height)
 {
-    const unsigned width = across * kCellPixels, height = rows * kCellPixels;
-    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
-    Ogre::TexturePtr target = textures.createManual(name + "/Drawing", Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_2D, width,
-                                                    height, 0, Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
-    Ogre::Camera* camera = sceneManager.createCamera(name + "/Camera");
-    Ogre::SceneNode* eye = sceneManager.getRootSceneNode()->createChildSceneNode();
-    struct Scaffold
-    {
-        Ogre::SceneManager& sceneManager;
-        Ogre::TexturePtr target;
-        Ogre::Camera* camera;
-        Ogre::SceneNode* eye;
-        ~Scaffold()
-        {
-            target->getBuffer()->getRenderTarget()->removeAllViewports();
-            Ogre::TextureManager::getSingleton().remove(target);
-            sceneManager.destroyCamera(camera);
-            sceneManager.destroySceneNode(eye);
-        }
-    } scaffold{sceneManager, target, camera, eye};
+    if (drawing && drawing->getWidth() == width && drawing->getHeight() == height)
+        return;
+    dropScaffold();
+    drawing = Ogre::TextureManager::getSingleton().createManual(name + "/Drawing", Ogre::RGN_DEFAULT,
+                                                                Ogre::TEX_TYPE_2D, width, height, 0,
+                                                                Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
+    camera = sceneManager.createCamera(name + "/Camera");
+    eye = sceneManager.getRootSceneNode()->createChildSceneNode();
     eye->attachObject(camera);
     camera->setProjectionType(Ogre::PT_ORTHOGRAPHIC);
-    Ogre::RenderTexture* renderTexture = target->getBuffer()->getRenderTarget();
+    Ogre::RenderTexture* renderTexture = drawing->getBuffer()->getRenderTarget();
     renderTexture->setAutoUpdated(false);
-    Ogre::Viewport* viewport = renderTexture->addViewport(camera);
+    viewport = renderTexture->addViewport(camera);
     viewport->setOverlaysEnabled(false);
     viewport->setShadowsEnabled(false);
     viewport->setSkiesEnabled(false);
     viewport->setClearEveryFrame(true);
     viewport->setBackgroundColour(Ogre::ColourValue(0.0f, 0.0f, 0.0f, 0.0f));
+}
 
+void TopViewAtlas::dropScaffold()
+{
+    if (!drawing)
+        return;
+    drawing->getBuffer()->getRenderTarget()->removeAllViewports();
+    Ogre::TextureManager::getSingleton().remove(drawing);
+    drawing.reset();
+    sceneManager.destroyCamera(camera);
+    sceneManager.destroySceneNode(eye);
+    camera = nullptr;
+    eye = nullptr;
+    viewport = nullptr;
+}
+
+void TopViewAtlas::drawViews(const std::vector<View>& views, Ogre::Image& atlas)
+{
+    const unsigned width = across * kCellPixels, height = rows * kCellPixels;
+    makeScaffold(width, height);
+    Ogre::RenderTexture* renderTexture = drawing->getBuffer()->getRenderTarget();
     DrawAlone alone(sceneManager, kDrawQueue);
     // The GUI may have left the scissor test on (see GameManager::frameStarted).
     Ogre::Root::getSingleton().getRenderSystem()->setScissorTest(false);

@@ -13,8 +13,11 @@
 
 namespace Ogre
 {
+class Camera;
 class MovableObject;
 class SceneManager;
+class SceneNode;
+class Viewport;
 }
 
 class TopViewAtlas
@@ -59,6 +62,9 @@ public:
     size_t getPictureCount() const { return pictures; }
 
 private:
+    // The texture drawn into and its camera, kept for the next drawing of the same size.
+    void makeScaffold(unsigned width, unsigned height);
+    void dropScaffold();
     void drawViews(const std::vector<View>& views, Ogre::Image& atlas);
     void makeMaterial();
 
@@ -69,4 +75,8 @@ private:
     unsigned rows = 1;
     Ogre::TexturePtr texture;
     Ogre::MaterialPtr material;
+    Ogre::TexturePtr drawing;
+    Ogre::Camera* camera = nullptr;
+    Ogre::SceneNode* eye = nullptr;
+    Ogre::Viewport* viewport = nullptr;
 };
