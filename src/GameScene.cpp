@@ -315,7 +315,8 @@ void GameScene::createTrack(const MapDescription& map)
 {
     mapObject->setScale(terrain->getHorizontalScale(), terrain->getPageSize());
     mapObject->load(map.filePath);
-    mapObject->buildTiles();
+    // Shown once the far view knows where the camera is.
+    mapObject->buildTiles(false);
     mapObject->buildTrackSpline();
 }
 
@@ -439,6 +440,7 @@ void GameScene::createTrackDetail()
     if (!trackDetail->build())
     {
         trackDetail.reset();
+        mapObject->showAllTiles();
         return;
     }
     trackDetail->update(mapObject->getStartPosition());

@@ -52,7 +52,7 @@ bool TileImpostors::build(bool withPictures)
     lookTiles.clear();
     for (int x = 0; x < MapObject::kGridSize; ++x)
         for (int y = 0; y < MapObject::kGridSize; ++y)
-            if (TrackTile* tile = track.getTile(x, y); tile && tile->getEntity())
+            if (TrackTile* tile = track.getTile(x, y); tile && !tile->getRenderMeshName().empty())
             {
                 const auto key = std::make_pair(tile->getRenderMeshName(), tile->getRenderRotation());
                 if (looks.emplace(key, static_cast<int>(lookTiles.size())).second)
@@ -87,6 +87,9 @@ bool TileImpostors::drawPictures()
     std::vector<bool> wasShown;
     for (TrackTile* tile : lookTiles)
     {
+        // A tile drawn whole only near the eye may be out of the scene, without its mesh.
+        wasShown.push_back(tile->isShown());
+        tile->setShown(true);
         const SurfaceGrid& grid = surfaceGrid(tile->getRenderMeshName());
         const float minX = grid.xs.front(), maxX = grid.xs.back(), minZ = grid.zs.front(), maxZ = grid.zs.back();
         const float midZ = (minZ + maxZ) / 2, midX = (minX + maxX) / 2;
@@ -102,11 +105,10 @@ bool TileImpostors::drawPictures()
                            tile->placeRenderPoint(Ogre::Vector3(midX, 0.0f, minZ)));
         view.turn = Ogre::Degree(90.0f * static_cast<float>(tile->getRenderRotation()));
         views.push_back(view);
-        // A tile drawn whole only near the eye may be out of the scene now.
-        wasShown.push_back(tile->isShown());
-        tile->setShown(true);
     }
-    const bool drawn = atlas->draw(views);
+    // Each look has its own cell: a tile without its mesh leaves the pictures undrawn.
+    const bool allMade = std::all_of(views.begin(), views.end(), [](const auto& view) { return view.object; });
+    const bool drawn = allMade && atlas->draw(views);
     for (size_t i = 0; i < lookTiles.size(); ++i)
         lookTiles[i]->setShown(wasShown[i]);
     if (!drawn)
@@ -158,7 +160,7 @@ void TileImpostors::buildRegion(int regionX, int regionY)
     std::vector<const TrackTile*> tiles;
     for (int x = firstX; x < std::min(firstX + kRegionCells, MapObject::kGridSize); ++x)
         for (int y = firstY; y < std::min(firstY + kRegionCells, MapObject::kGridSize); ++y)
-            if (const TrackTile* tile = track.getTile(x, y); tile && tile->getEntity())
+            if (const TrackTile* tile = track.getTile(x, y); tile && !tile->getRenderMeshName().empty())
             {
                 const auto look = looks.find(std::make_pair(tile->getRenderMeshName(), tile->getRenderRotation()));
                 addTile(*tile, look->second, region, origin, vertices);

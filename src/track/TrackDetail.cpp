@@ -42,24 +42,28 @@ void TrackDetail::update(const Ogre::Vector3& eye)
 {
     if (!impostors)
         return;
-    if (std::vector<float> light = lightSignature(); light != drawnLight)
+    if (std::vector<float> light = lightSignature(); lightChanged(drawnLight, light))
     {
         impostors->redraw();
         drawnLight = std::move(light);
     }
     if (!sorted)
     {
-        // Every tile starts whole: the first look is at all of them.
+        // The first look is at every tile, shown or not.
         sorted = true;
         whole.clear();
         for (int x = 0; x < MapObject::kGridSize; ++x)
             for (int y = 0; y < MapObject::kGridSize; ++y)
                 if (TrackTile* tile = track.getTile(x, y))
                 {
-                    // Shown only because every tile starts so: decided as if far.
-                    decide(*tile, eye, false);
-                    if (tile->isShown() && std::find(whole.begin(), whole.end(), tile) == whole.end())
+                    const bool drawWhole = !impostors->has(*tile) || isNear(tile->getWorldBounds(), eye, false);
+                    const bool wasShown = tile->isShown();
+                    tile->setShown(drawWhole);
+                    impostors->setFar(*tile, !drawWhole);
+                    if (drawWhole)
                         whole.push_back(tile);
+                    if (shownChange && wasShown != drawWhole)
+                        shownChange(*tile, drawWhole);
                 }
         impostors->flush();
         return;
@@ -98,6 +102,18 @@ void TrackDetail::setWhole(TrackTile& tile, bool drawWhole)
         whole.erase(std::remove(whole.begin(), whole.end(), &tile), whole.end());
     if (shownChange)
         shownChange(tile, drawWhole);
+}
+
+bool TrackDetail::lightChanged(const std::vector<float>& before, const std::vector<float>& now)
+{
+    // A light following the camera has its way worked out anew each frame, a little apart.
+    constexpr float kSame = 1e-3f;
+    if (before.size() != now.size())
+        return true;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (std::fabs(now[i] - before[i]) > kSame)
+            return true;
+    return false;
 }
 
 std::vector<float> TrackDetail::lightSignature() const

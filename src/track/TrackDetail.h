@@ -47,6 +47,9 @@ public:
     // or the keep distance when it is whole already.
     static bool isNear(const Ogre::AxisAlignedBox& bounds, const Ogre::Vector3& eye, bool wholeNow);
     const std::vector<TrackTile*>& getWholeTiles() const { return whole; }
+    // Whether the light the pictures were drawn in (as lightSignature gives it) has changed by
+    // more than the rounding of a light that follows the camera.
+    static bool lightChanged(const std::vector<float>& before, const std::vector<float>& now);
     const TileImpostors* getImpostors() const { return impostors.get(); }
 
 private:

@@ -75,7 +75,7 @@ TrackTile::TrackTile(TrackScene* scene, TileTemplate& tileTemplate, int renderRo
       physicOffset(physicOffset),
       lightMapped(tileTemplate.isLightMapped())
 {
-    name = tileTemplate.createInstance(renderClone, physicMeshes, smoothMeshes);
+    name = tileTemplate.createInstance(physicMeshes, smoothMeshes);
     renderMeshName = tileTemplate.getRenderMeshName();
 }
 
@@ -94,18 +94,13 @@ TrackTile::~TrackTile()
     Ogre::SceneManager* sceneManager = scene ? scene->getSceneManager() : nullptr;
     if (!sceneManager)
         return;
+    keepMesh = false;
+    dropMesh();
     if (node)
         sceneManager->destroySceneNode(node);
-    if (entity)
-        sceneManager->destroyEntity(entity);
-    if (renderClone)
-    {
-        sceneManager->destroyEntity(renderClone);
-        Ogre::MeshManager::getSingleton().remove(name + "_RenderMesh");
-    }
 }
 
-void TrackTile::build(int x, int y, const MapObject& track)
+void TrackTile::build(int x, int y, const MapObject& track, bool shown)
 {
     if (!scene || node)
         return;
@@ -115,29 +110,53 @@ void TrackTile::build(int x, int y, const MapObject& track)
     const Ogre::Vector2 centre = track.getTileCentre(x, y);
     const Ogre::Vector3 position(centre.x, verticalScale, centre.y);
     const Ogre::Matrix4 world = translation(position);
-    const Ogre::Quaternion renderTurn = quarterTurns(renderRotation);
-    const Ogre::Matrix4 renderLocal = localMatrix(horizontalScale, renderTurn, renderOffset);
+    placedWorld = world;
+    placedLocal = localMatrix(horizontalScale, quarterTurns(renderRotation), renderOffset);
     const Ogre::Matrix4 physicLocal = localMatrix(horizontalScale, quarterTurns(physicRotation), physicOffset);
 
-    if (renderClone)
-        transformMesh(renderClone->getMesh(), world, renderLocal, renderTurn);
-    placedWorld = world;
-    placedLocal = renderLocal;
-
-    Ogre::SceneManager* sceneManager = scene->getSceneManager();
-    node = sceneManager->getRootSceneNode()->createChildSceneNode(position, Ogre::Quaternion::IDENTITY);
-    if (renderClone)
+    node = scene->getSceneManager()->createSceneNode();
+    node->setPosition(position);
+    if (Ogre::MeshPtr mesh = renderMeshName.empty() ? nullptr : Ogre::MeshManager::getSingleton().getByName(renderMeshName))
     {
-        entity = sceneManager->createEntity(name, name + "_RenderMesh");
-        entity->setCastShadows(false);
-        node->attachObject(entity);
-        worldBounds = entity->getMesh()->getBounds();
-        worldBounds.transform(world);
+        // Until the mesh is made: the type's, placed and turned.
+        worldBounds = mesh->getBounds();
+        worldBounds.transform(world * placedLocal);
     }
     addCollisionShapes(physicMeshes, false, world, physicLocal);
     addCollisionShapes(smoothMeshes, true, world, physicLocal);
     physicMeshes.clear();
     smoothMeshes.clear();
+    if (shown)
+        setShown(true);
+}
+
+void TrackTile::makeMesh()
+{
+    if (entity || !node || renderMeshName.empty())
+        return;
+    Ogre::MeshPtr type = Ogre::MeshManager::getSingleton().getByName(renderMeshName);
+    if (!type)
+        return;
+    Ogre::MeshPtr mesh = type->clone(name + "_RenderMesh");
+    transformMesh(mesh, placedWorld, placedLocal, quarterTurns(renderRotation));
+    Ogre::SceneManager* sceneManager = scene->getSceneManager();
+    entity = sceneManager->createEntity(name, mesh);
+    entity->setCastShadows(false);
+    for (size_t i = 0; i < materials.size() && i < entity->getNumSubEntities(); ++i)
+        if (materials[i])
+            entity->getSubEntity(i)->setMaterial(materials[i]);
+    node->attachObject(entity);
+    worldBounds = mesh->getBounds();
+    worldBounds.transform(placedWorld);
+}
+
+void TrackTile::dropMesh()
+{
+    if (!entity || keepMesh)
+        return;
+    scene->getSceneManager()->destroyEntity(entity);
+    entity = nullptr;
+    Ogre::MeshManager::getSingleton().remove(name + "_RenderMesh");
 }
 
 void TrackTile::setShown(bool shown)
@@ -146,9 +165,15 @@ void TrackTile::setShown(bool shown)
         return;
     Ogre::SceneNode* root = scene->getSceneManager()->getRootSceneNode();
     if (shown)
+    {
+        makeMesh();
         root->addChild(node);
+    }
     else
+    {
         root->removeChild(node);
+        dropMesh();
+    }
 }
 
 bool TrackTile::isShown() const
@@ -236,32 +261,39 @@ void TrackTile::transformMesh(const Ogre::MeshPtr& mesh, const Ogre::Matrix4& wo
 LightMapTally TrackTile::bakeLightMaps(SharedLightMaps& shared)
 {
     LightMapTally tally;
-    if (!lightMapped || !renderClone || !entity)
+    Ogre::MeshPtr type = renderMeshName.empty() ? nullptr : Ogre::MeshManager::getSingleton().getByName(renderMeshName);
+    if (!lightMapped || !node || !type)
         return tally;
     lightMaps.clear();
     const size_t dot = name.find('.');
     if (dot == std::string::npos)
         return tally;
     const std::string base = name.substr(0, dot);
-    for (size_t i = 0; i < entity->getNumSubEntities(); ++i)
+    materials.assign(type->getNumSubMeshes(), nullptr);
+    for (unsigned short i = 0; i < type->getNumSubMeshes(); ++i)
     {
         const std::string key = base + "_" + std::to_string(i);
-        Ogre::SubEntity* subEntity = entity->getSubEntity(i);
-        std::shared_ptr<CLightMap>& map = shared.maps[key + "|" + subEntity->getMaterialName()];
+        std::shared_ptr<CLightMap>& map = shared.maps[key + "|" + type->getSubMesh(i)->getMaterialName()];
         if (map)
-        {
-            // Without a renderer there is no material, only the light values.
-            if (map->getMaterial())
-                subEntity->setMaterial(map->getMaterial());
-            ++tally.fromCache;
-        }
-        else if ((map = loadCachedLightMap(subEntity, key)))
             ++tally.fromCache;
         else
         {
-            map = bakeLightMap(subEntity, key, shared.raysReady);
-            ++tally.baked;
+            // Made on this tile's own mesh, which it keeps from now on.
+            makeMesh();
+            keepMesh = true;
+            Ogre::SubEntity* subEntity = entity->getSubEntity(i);
+            if ((map = loadCachedLightMap(subEntity, key)))
+                ++tally.fromCache;
+            else
+            {
+                map = bakeLightMap(subEntity, key, shared.raysReady);
+                ++tally.baked;
+            }
         }
+        // Without a renderer there is no material, only the light values.
+        materials[i] = map->getMaterial();
+        if (entity && materials[i])
+            entity->getSubEntity(i)->setMaterial(materials[i]);
         lightMaps.push_back(map);
     }
     return tally;

@@ -124,13 +124,27 @@ protected:
         terrain.load(description->terrainName);
         track.setScale(terrain.getHorizontalScale(), terrain.getPageSize());
         track.load(path);
-        track.buildTiles();
         for (int x = 0; x < MapObject::kGridSize; ++x)
             for (int y = 0; y < MapObject::kGridSize; ++y)
                 if (TrackTile* tile = track.getTile(x, y))
                     tiles.push_back(tile);
         detail.setShownChange([this](TrackTile&, bool shown) { ++(shown ? shownEvents : hiddenEvents); });
+    }
+
+    // Tiles shown when built, or shown as the far view asks.
+    void build(bool shown)
+    {
+        track.buildTiles(shown);
         ASSERT_TRUE(detail.build(false));
+    }
+
+    size_t tileEntities()
+    {
+        size_t count = 0;
+        for (const auto& named : scene.getSceneManager()->getMovableObjects("Entity"))
+            count += std::any_of(tiles.begin(), tiles.end(),
+                                 [&](const TrackTile* tile) { return tile->getEntity() == named.second; });
+        return count;
     }
 
     // Every tile whole exactly when expected (in the scene, not in the far view), else far.
@@ -157,6 +171,7 @@ protected:
 
 TEST_F(TrackFarView, TilesNearTheEyeWholeTheRestFarAsTheEyeGoesAndJumps)
 {
+    build(true);
     ASSERT_GT(tiles.size(), 50u);
     ASSERT_GT(detail.getImpostors()->getPictureCount(), 1u);
     // Tiles start whole: the first update sends the far ones out.
@@ -202,6 +217,7 @@ TEST_F(TrackFarView, TilesNearTheEyeWholeTheRestFarAsTheEyeGoesAndJumps)
 
 TEST_F(TrackFarView, AWholeTileStaysSoUntilTheKeepDistanceAndAFarOneUntilTheNearDistance)
 {
+    build(true);
     TrackTile& tile = *tiles.front();
     const Ogre::AxisAlignedBox& box = tile.getWorldBounds();
     // The eye due +x of the tile's box, at a distance across the ground.
@@ -221,6 +237,46 @@ TEST_F(TrackFarView, AWholeTileStaysSoUntilTheKeepDistanceAndAFarOneUntilTheNear
         detail.update(eyeAt(step.distance));
         EXPECT_EQ(tile.isShown(), step.whole) << step.distance;
         EXPECT_EQ(detail.getImpostors()->isFar(tile), !step.whole) << step.distance;
+    }
+}
+
+// A full track's copies of the render meshes took most of a gigabyte: a tile built unshown has
+// none, and a tile has one only while it is drawn whole (or a lightmap was made on it).
+TEST_F(TrackFarView, TilesBuiltUnshownHaveTheirMeshesOnlyWhileDrawnWhole)
+{
+    build(false);
+    EXPECT_EQ(tileEntities(), 0u);
+    for (const TrackTile* tile : tiles)
+    {
+        EXPECT_FALSE(tile->isShown());
+        EXPECT_FALSE(tile->getShapeNames().empty()) << "collision shapes come with the building";
+    }
+
+    const Ogre::Vector3 start = track.getStartPosition();
+    detail.update(start);
+    EXPECT_EQ(static_cast<size_t>(shownEvents), detail.getWholeTiles().size());
+    EXPECT_EQ(tileEntities(), detail.getWholeTiles().size());
+    for (const TrackTile* tile : tiles)
+    {
+        EXPECT_EQ(tile->getEntity() != nullptr, tile->isShown()) << tile->getName();
+        EXPECT_EQ(detail.getImpostors()->isFar(*tile), !tile->isShown()) << tile->getName();
+    }
+    detail.update(Ogre::Vector3(-5000.0f, 0.0f, -5000.0f));
+    EXPECT_EQ(tileEntities(), 0u);
+
+    // A lightmap's tile keeps its mesh: one per tile type and sub-mesh at most.
+    SharedLightMaps shared;
+    for (TrackTile* tile : tiles)
+        tile->bakeLightMaps(shared);
+    EXPECT_GT(tileEntities(), 0u);
+    EXPECT_LE(tileEntities(), shared.maps.size());
+    detail.update(start);
+    detail.update(Ogre::Vector3(-5000.0f, 0.0f, -5000.0f));
+    EXPECT_LE(tileEntities(), shared.maps.size());
+    for (const TrackTile* tile : tiles)
+    {
+        const size_t subMeshes = Ogre::MeshManager::getSingleton().getByName(tile->getRenderMeshName())->getNumSubMeshes();
+        EXPECT_EQ(tile->getLightMaps().size(), tile->isLightMapped() ? subMeshes : 0u) << tile->getName();
     }
 }
 }
