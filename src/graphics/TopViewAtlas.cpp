@@ -152,8 +152,11 @@ bool TopViewAtlas::draw(const std::vector<View>& views)
     catch (const Ogre::Exception& error)
     {
         debugLog() << "Top views '" << name << "' can't be drawn: " << error.getDescription() << std::endl;
+        dropScaffold();
         return false;
     }
+    // Pictures are drawn again only when the light changes: what they are drawn with goes.
+    dropScaffold();
     for (unsigned cell = 0; cell < views.size(); ++cell)
         finishCell(atlas, (cell % across) * kCellPixels, (cell / across) * kCellPixels);
     // Drawn again (the light changed): into the same texture, which makes its mipmaps anew.

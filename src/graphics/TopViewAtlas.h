@@ -62,7 +62,7 @@ public:
     size_t getPictureCount() const { return pictures; }
 
 private:
-    // The texture drawn into and its camera, kept for the next drawing of the same size.
+    // The texture drawn into and its camera, while the pictures are drawn.
     void makeScaffold(unsigned width, unsigned height);
     void dropScaffold();
     void drawViews(const std::vector<View>& views, Ogre::Image& atlas);
