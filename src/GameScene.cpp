@@ -369,7 +369,8 @@ void GameScene::createTerrainLightmap(const MapDescription& map, CEGUI::Window* 
     log("\n\nCreating Lightmap...");
     showCaption(caption, "Creating Lightmap...");
     log("setPaging...");
-    physics->setPaging(false);  // the rays see every shape
+    // The rays bring in the shapes along them: a full track's all at once took hundreds of MB.
+    physics->setPaging(true);
     log("LightMap...");
     terrainLightmap =
         std::make_unique<CLightMap>(physics.get(), ground, 0.0f, kTerrainLightmapSize, false, terrainBake);

@@ -72,12 +72,20 @@ public:
     void setPaging(bool on);
     bool isPaging() const { return paging; }
     void pagingUpdate();
+    // While paging, puts into the scene the cells a segment crosses and their neighbours (a
+    // shape is filed by its position, its triangles reach over the border), so that a ray
+    // along it meets what lies there without every shape in memory; the cells no ray has
+    // needed for the longest go once more than kRayCellsKept are in. A segment over more
+    // than kRayCellsAtOnce cells puts every cell in.
+    void pageAlong(const Ogre::Vector3& from, const Ogre::Vector3& to);
     void clearPagedActors();
     bool isCellLoaded(unsigned cellIndex) const { return cellIndex < loadedCells.size() && loadedCells[cellIndex]; }
     std::size_t getPagedActorCount() const;
 
     static constexpr float kWorldSize = 4000.0f;  // units along x and z, from 0
     static constexpr unsigned kGridSize = 32;     // cells per side
+    static constexpr size_t kRayCellsKept = 128;  // four rows of the grid
+    static constexpr size_t kRayCellsAtOnce = 64;
 
 protected:
     // The frame clock, apart so that tests can drive it: milliseconds since the last call.
@@ -89,6 +97,8 @@ private:
     void updateCells(bool loadAll);
     void unloadCells(bool forced);
     void visitCell(unsigned cellIndex);
+    // Takes a cell's actors out of the scene; the caller drops it from loadedCellList.
+    void releaseCell(unsigned cellIndex);
     // The grid cell of a world position; none outside the grid.
     std::optional<unsigned> cellOf(const Ogre::Vector3& position) const;
 
@@ -115,6 +125,8 @@ private:
     std::vector<unsigned char> loadedCells;
     std::vector<unsigned char> neededCells;
     std::vector<unsigned> loadedCellList;  // the cells whose loadedCells flag is set
+    std::vector<unsigned> rayUse;          // per cell: the last pageAlong that needed it
+    unsigned rayCount = 0;
     PagedNamedStore<nxOgre::NxShapeDesc*> staticShapes;
     PagedNamedStore<nxOgre::NxActorDesc> staticActors;
     std::map<unsigned, std::vector<nxOgre::NxActor*>> createdActors;

@@ -6,6 +6,7 @@
 #include "physic/PhysicsConversions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -173,6 +174,19 @@ void PhysicBase::updateCells(bool loadAll)
     }
 }
 
+void PhysicBase::releaseCell(unsigned cellIndex)
+{
+    const auto created = createdActors.find(cellIndex);
+    if (created != createdActors.end())
+    {
+        debugLog() << "delete paged actors: " << created->second.size() << std::endl;
+        for (nxOgre::NxActor* actor : created->second)
+            scene->releaseActor(actor);
+        createdActors.erase(created);
+    }
+    loadedCells[cellIndex] = neededCells[cellIndex] = 0;
+}
+
 void PhysicBase::unloadCells(bool forced)
 {
     if (createdActors.empty())
@@ -186,20 +200,50 @@ void PhysicBase::unloadCells(bool forced)
             loadedCellList[kept++] = cell;
             continue;
         }
-        const auto created = createdActors.find(cell);
-        if (created != createdActors.end())
-        {
-            debugLog() << "delete paged actors: " << created->second.size() << std::endl;
-            for (nxOgre::NxActor* actor : created->second)
-                scene->releaseActor(actor);
-            createdActors.erase(created);
-        }
-        loadedCells[cell] = neededCells[cell] = 0;
+        releaseCell(cell);
     }
     loadedCellList.resize(kept);
     // Whatever rested on the released actors must not wake up and fall.
     for (nxOgre::body* body : sleepingBodies)
         body->putToSleep();
+}
+
+void PhysicBase::pageAlong(const Ogre::Vector3& from, const Ogre::Vector3& to)
+{
+    if (!paging)
+        return;
+    const auto cells = [](float a, float b, int& low, int& high) {
+        low = std::max(static_cast<int>(std::floor(std::min(a, b) / kCellSize)) - 1, 0);
+        high = std::min(static_cast<int>(std::floor(std::max(a, b) / kCellSize)) + 1, static_cast<int>(kGridSize) - 1);
+    };
+    int x0 = 0, x1 = 0, z0 = 0, z1 = 0;
+    cells(from.x, to.x, x0, x1);
+    cells(from.z, to.z, z0, z1);
+    if (x1 < x0 || z1 < z0)
+        return;  // wholly outside the grid
+    if (static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(z1 - z0 + 1) > kRayCellsAtOnce)
+    {
+        updateCells(true);
+        return;
+    }
+    if (rayUse.empty())
+        rayUse.assign(kGridSize * kGridSize, 0);
+    ++rayCount;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+        {
+            const unsigned cell = static_cast<unsigned>(z) * kGridSize + static_cast<unsigned>(x);
+            visitCell(cell);
+            rayUse[cell] = rayCount;
+        }
+    if (loadedCellList.size() <= kRayCellsKept)
+        return;
+    // The longest unneeded go, a quarter of the kept at once, so that this is seldom done.
+    std::sort(loadedCellList.begin(), loadedCellList.end(),
+              [this](unsigned a, unsigned b) { return rayUse[a] > rayUse[b]; });
+    for (size_t i = kRayCellsKept * 3 / 4; i < loadedCellList.size(); ++i)
+        releaseCell(loadedCellList[i]);
+    loadedCellList.resize(kRayCellsKept * 3 / 4);
 }
 
 void PhysicBase::clearPagedActors()

@@ -339,7 +339,7 @@ std::shared_ptr<CLightMap> TrackTile::bakeLightMap(Ogre::SubEntity* subEntity, c
                                                    bool& raysReady)
 {
     if (!raysReady && scene->getPhysicBase())
-        scene->getPhysicBase()->setPaging(false);
+        scene->getPhysicBase()->setPaging(true);
     raysReady = true;
     CLightMap::setSurfaceOffset(kLightMapSurfaceOffset);
     CLightMap::setRecordHits(false);

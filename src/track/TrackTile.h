@@ -52,8 +52,8 @@ struct LightMapTally
 struct SharedLightMaps
 {
     std::map<std::string, std::shared_ptr<CLightMap>> maps;
-    // Set once paging is off for the first bake: its rays must meet every collision shape,
-    // and making them all is worth it only when something is baked.
+    // Set once paging is on for the first bake: its rays bring in the collision shapes
+    // along them, which is worth it only when something is baked.
     bool raysReady = false;
 };
 
