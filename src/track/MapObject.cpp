@@ -56,11 +56,12 @@ void MapObject::buildTiles(bool shown)
 {
     const int total = getTileCount();
     int done = 0;
+    SharedShapes sharedShapes;
     for (int x = 0; x < kGridSize; ++x)
         for (int y = 0; y < kGridSize; ++y)
             if (TrackTile* tile = getTile(x, y))
             {
-                tile->build(x, y, *this, shown);
+                tile->build(x, y, *this, shown, &sharedShapes);
                 reportProgress(++done, total);
             }
 }

@@ -100,7 +100,7 @@ TrackTile::~TrackTile()
         sceneManager->destroySceneNode(node);
 }
 
-void TrackTile::build(int x, int y, const MapObject& track, bool shown)
+void TrackTile::build(int x, int y, const MapObject& track, bool shown, SharedShapes* sharedShapes)
 {
     if (!scene || node)
         return;
@@ -122,8 +122,8 @@ void TrackTile::build(int x, int y, const MapObject& track, bool shown)
         worldBounds = mesh->getBounds();
         worldBounds.transform(world * placedLocal);
     }
-    addCollisionShapes(physicMeshes, false, world, physicLocal);
-    addCollisionShapes(smoothMeshes, true, world, physicLocal);
+    addCollisionShapes(physicMeshes, false, world, physicLocal, sharedShapes);
+    addCollisionShapes(smoothMeshes, true, world, physicLocal, sharedShapes);
     physicMeshes.clear();
     smoothMeshes.clear();
     if (shown)
@@ -187,7 +187,7 @@ Ogre::Vector3 TrackTile::placeRenderPoint(const Ogre::Vector3& meshPoint) const
 }
 
 void TrackTile::addCollisionShapes(const std::vector<Ogre::MeshPtr>& meshes, bool smooth, const Ogre::Matrix4& world,
-                                   const Ogre::Matrix4& local)
+                                   const Ogre::Matrix4& local, SharedShapes* sharedShapes)
 {
     PhysicBase* physics = scene->getPhysicBase();
     const Ogre::Matrix4 worldInverse = world.inverse();
@@ -195,8 +195,13 @@ void TrackTile::addCollisionShapes(const std::vector<Ogre::MeshPtr>& meshes, boo
     for (const Ogre::MeshPtr& mesh : meshes)
     {
         std::string shapeName = name + "Shape" + std::to_string(shapes.size());
+        std::shared_ptr<nxOgre::NxTriangleMesh>* model =
+            sharedShapes ? &sharedShapes->models[std::make_pair(mesh->getName(), smooth)] : nullptr;
         auto shape = std::make_unique<nxOgre::meshShapeSR>(mesh, "tile '" + name + "' (" + mesh->getName() + ")",
-                                                           scene->getPhysicScene(), smooth, place);
+                                                           scene->getPhysicScene(), smooth, place,
+                                                           model ? *model : nullptr);
+        if (model && !*model)
+            *model = shape->getShapeDescription().meshData;
         // A mesh that could not be cooked is in the physics log; there is nothing to register.
         if (!shape->hasFailed())
             physics->addStaticShape(shapeName, &shape->getShapeDescription(), world.getTrans());

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ogre
@@ -26,6 +27,7 @@ class SubEntity;
 namespace nxOgre
 {
 class meshShapeSR;
+class NxTriangleMesh;
 }
 class CLightMap;
 struct LightMapBakeParameters;
@@ -57,6 +59,13 @@ struct SharedLightMaps
     bool raysReady = false;
 };
 
+// The collision meshes of one track load by source mesh and smoothness: the tiles of a type
+// have the same triangles and materials, only placed elsewhere, so they share them.
+struct SharedShapes
+{
+    std::map<std::pair<std::string, bool>, std::shared_ptr<nxOgre::NxTriangleMesh>> models;
+};
+
 class TrackTile
 {
 public:
@@ -72,8 +81,9 @@ public:
     TrackTile& operator=(const TrackTile&) = delete;
 
     // Places the tile on grid cell (x, y) and registers its collision shapes, draped on the
-    // terrain; with shown, makes its render mesh and shows it. Once; later calls do nothing.
-    void build(int x, int y, const MapObject& track, bool shown = true);
+    // terrain (sharing what they can with the shapes of other tiles, when given); with shown,
+    // makes its render mesh and shows it. Once; later calls do nothing.
+    void build(int x, int y, const MapObject& track, bool shown = true, SharedShapes* sharedShapes = nullptr);
     // Turns, scales and drapes one mesh: each vertex goes where drape puts it; normals are
     // turned by rotation.
     void transformMesh(const Ogre::MeshPtr& mesh, const Ogre::Matrix4& world, const Ogre::Matrix4& local,
@@ -115,7 +125,7 @@ public:
 private:
     // The shapes of the type's physics meshes, draped where the tile lies.
     void addCollisionShapes(const std::vector<Ogre::MeshPtr>& meshes, bool smooth, const Ogre::Matrix4& world,
-                            const Ogre::Matrix4& local);
+                            const Ogre::Matrix4& local, SharedShapes* sharedShapes);
     // The copy of the type's render mesh, draped, and its entity on the node; once.
     void makeMesh();
     void dropMesh();
