@@ -190,16 +190,19 @@ void TileImpostors::buildRegion(int regionX, int regionY)
         buffers.createVertexBuffer(offset, vertexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
     vertexBuffer->writeData(0, vertexBuffer->getSizeInBytes(), vertices.data(), true);
     sub->vertexData->vertexBufferBinding->setBinding(0, vertexBuffer);
-    // The coarse list as the mesh's second level of detail, which the engine picks by distance.
-    region.mesh->_setLodInfo(2);
-    Ogre::MeshLodUsage coarse;
-    coarse.userValue = kCoarseDistance;
-    coarse.value = region.mesh->getLodStrategy()->transformUserValue(kCoarseDistance);
-    region.mesh->_setLodUsage(1, coarse);
-    region.mesh->_setSubMeshLodFaceList(0, 1, OGRE_NEW Ogre::IndexData());
-    for (int level = 0; level < 2; ++level)
+    // The coarser lists as the mesh's levels of detail, which the engine picks by distance.
+    region.mesh->_setLodInfo(kLevels);
+    for (int level = 1; level < kLevels; ++level)
     {
-        Ogre::IndexData* indexData = level == 0 ? sub->indexData : sub->mLodFaceList[0];
+        Ogre::MeshLodUsage usage;
+        usage.userValue = level == 1 ? kCoarseDistance : kFarDistance;
+        usage.value = region.mesh->getLodStrategy()->transformUserValue(usage.userValue);
+        region.mesh->_setLodUsage(static_cast<unsigned short>(level), usage);
+        region.mesh->_setSubMeshLodFaceList(0, static_cast<unsigned short>(level), OGRE_NEW Ogre::IndexData());
+    }
+    for (int level = 0; level < kLevels; ++level)
+    {
+        Ogre::IndexData* indexData = level == 0 ? sub->indexData : sub->mLodFaceList[level - 1];
         indexData->indexBuffer =
             buffers.createIndexBuffer(Ogre::HardwareIndexBuffer::IT_16BIT, region.indices[level].size(),
                                       Ogre::HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY_DISCARDABLE, false);
@@ -241,12 +244,12 @@ void TileImpostors::addTile(const TrackTile& tile, int picture, Region& region, 
             const float v = area.y + (area.w - area.y) * (z - grid.zs.front()) / depth;
             vertices.insert(vertices.end(), {at.x, at.y, at.z, u, v});
         }
-    // The full grid, and the coarse one of the lines every `kLineSpacing` alone.
-    const auto onSpacing = [](const std::vector<float>& lines) {
+    // The full grid; the lines every `kLineSpacing` alone; the cells' edges alone.
+    const auto every = [](const std::vector<float>& lines, float spacing) {
         std::vector<size_t> kept;
         for (size_t i = 0; i < lines.size(); ++i)
         {
-            const float steps = (lines[i] - lines.front()) / kLineSpacing;
+            const float steps = (lines[i] - lines.front()) / spacing;
             if (std::fabs(steps - std::round(steps)) < 1e-3f)
                 kept.push_back(i);
         }
@@ -255,9 +258,16 @@ void TileImpostors::addTile(const TrackTile& tile, int picture, Region& region, 
     std::vector<size_t> allColumns(columns), allRows(rows);
     std::iota(allColumns.begin(), allColumns.end(), size_t{0});
     std::iota(allRows.begin(), allRows.end(), size_t{0});
-    const std::vector<size_t> lineSets[2][2] = {{allColumns, allRows}, {onSpacing(grid.xs), onSpacing(grid.zs)}};
+    const std::vector<size_t> spacingColumns = every(grid.xs, kLineSpacing), spacingRows = every(grid.zs, kLineSpacing);
+    // A tile with heights of its own (a bump) keeps the spacing lines: its hump shows on the
+    // skyline far off.
+    const bool flat = spacingColumns.size() == columns && spacingRows.size() == rows;
+    const std::vector<size_t> lineSets[kLevels][2] = {
+        {allColumns, allRows},
+        {spacingColumns, spacingRows},
+        {flat ? every(grid.xs, kMeshUnitsPerCell) : spacingColumns, flat ? every(grid.zs, kMeshUnitsPerCell) : spacingRows}};
     Slice slice;
-    for (int level = 0; level < 2; ++level)
+    for (int level = 0; level < kLevels; ++level)
     {
         std::vector<uint16_t>& indices = region.indices[level];
         const std::vector<size_t>& across = lineSets[level][0];
@@ -305,7 +315,7 @@ void TileImpostors::flush()
             continue;
         region.dirty = false;
         Ogre::SubMesh* sub = region.mesh->getSubMesh(0);
-        for (int level = 0; level < 2; ++level)
+        for (int level = 0; level < kLevels; ++level)
         {
             shown.clear();
             const std::vector<uint16_t>& all = region.indices[level];
@@ -313,7 +323,7 @@ void TileImpostors::flush()
                 if (slice.far)
                     shown.insert(shown.end(), all.begin() + slice.first[level],
                                  all.begin() + slice.first[level] + slice.count[level]);
-            Ogre::IndexData* indexData = level == 0 ? sub->indexData : sub->mLodFaceList[0];
+            Ogre::IndexData* indexData = level == 0 ? sub->indexData : sub->mLodFaceList[level - 1];
             if (!shown.empty())
                 indexData->indexBuffer->writeData(0, shown.size() * sizeof(uint16_t), shown.data(), true);
             indexData->indexCount = shown.size();

@@ -34,9 +34,12 @@ public:
     // they follow the terrain as the tile does; more where the tile's own heights need them.
     static constexpr float kLineSpacing = 1.0f;
     static constexpr float kHeightTolerance = 0.02f;  // mesh units
-    // World units from the eye to a region beyond which its tiles keep only those lines: their
-    // own heights (a bump's) are then a pixel or two.
+    // The regions' levels of detail: all the lines; beyond the coarse distance (world units
+    // from the eye to the region), the spacing lines only, a bump's heights a pixel or two
+    // then; beyond the far distance, the cells' edges only, a tile a few pixels deep.
+    static constexpr int kLevels = 3;
     static constexpr float kCoarseDistance = 450.0f;
+    static constexpr float kFarDistance = 900.0f;
 
     // Both borrowed; the track must be built and outlive this.
     TileImpostors(Ogre::SceneManager& sceneManager, MapObject& track);
@@ -64,11 +67,11 @@ public:
     size_t getFarTriangles() const;
 
 private:
-    // Where a tile's triangles lie in its region's lists, the full and the coarse one.
+    // Where a tile's triangles lie in its region's list of each level.
     struct Slice
     {
-        uint32_t first[2] = {0, 0};
-        uint32_t count[2] = {0, 0};
+        uint32_t first[kLevels] = {};
+        uint32_t count[kLevels] = {};
         bool far = false;
     };
     struct Region
@@ -76,7 +79,7 @@ private:
         Ogre::MeshPtr mesh;
         Ogre::Entity* entity = nullptr;
         Ogre::SceneNode* node = nullptr;
-        std::vector<uint16_t> indices[2];  // every tile's, full and coarse
+        std::vector<uint16_t> indices[kLevels];  // every tile's, by level
         std::vector<Slice> slices;
         size_t shownTriangles = 0;  // full
         bool dirty = false;
