@@ -21,6 +21,8 @@ TrackDetail::~TrackDetail() = default;
 
 bool TrackDetail::build(bool withPictures)
 {
+    if (track.getTileCount() <= kWholeTrackTiles)
+        return false;
     impostors = std::make_unique<TileImpostors>(sceneManager, track);
     if (!impostors->build(withPictures))
     {

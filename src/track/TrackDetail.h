@@ -24,6 +24,9 @@ class TrackDetail
 public:
     static constexpr float kNearDistance = 150.0f;  // world units across the ground: drawn whole within
     static constexpr float kKeepDistance = 170.0f;  // a tile drawn whole stays so until this far
+    // A track of no more tiles (a region's worth) is drawn whole: drawing its pictures would
+    // cost its load more than they save its frames.
+    static constexpr int kWholeTrackTiles = 64;
 
     // Told each tile that goes into the scene (shown) or out of it.
     using ShownChange = std::function<void(TrackTile& tile, bool shown)>;
@@ -34,9 +37,9 @@ public:
     TrackDetail(const TrackDetail&) = delete;
     TrackDetail& operator=(const TrackDetail&) = delete;
 
-    // Draws the far view's pictures; false when they can't be (no renderer): every tile then
-    // stays whole and updates change nothing. Without withPictures the far view is built on
-    // blank pictures (for tests without a renderer).
+    // Draws the far view's pictures; false when they can't be (no renderer) or the track is
+    // small: every tile then stays whole and updates change nothing. Without withPictures the
+    // far view is built on blank pictures (for tests without a renderer).
     bool build(bool withPictures = true);
     void setShownChange(ShownChange change) { shownChange = std::move(change); }
     // Draws the tiles near the eye whole and the rest as pictures, the pictures drawn again

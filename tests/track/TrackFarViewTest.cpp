@@ -280,3 +280,27 @@ TEST_F(TrackFarView, TilesBuiltUnshownHaveTheirMeshesOnlyWhileDrawnWhole)
     }
 }
 }
+
+TEST(TrackFarViewSmall, ATrackOfARegionsWorthOfTilesOrFewerHasNoFarView)
+{
+    OfflineEngine::loadImageCodecs();
+    RaceTestScene scene;
+    MapObject track(&scene, scene.getPhysicScene());
+    const std::string path = "../media/maps/TestLoop.map";
+    scene.getTerrainObject()->load(XMLParser::getInstance()->loadMapDescription(path)->terrainName);
+    track.setScale(scene.getTerrainObject()->getHorizontalScale(), scene.getTerrainObject()->getPageSize());
+    track.load(path);
+    track.buildTiles(false);
+    ASSERT_LE(track.getTileCount(), TrackDetail::kWholeTrackTiles);
+    TrackDetail detail(*scene.getSceneManager(), track);
+    EXPECT_FALSE(detail.build(false));
+    EXPECT_EQ(detail.getImpostors(), nullptr);
+    detail.update(track.getStartPosition());  // changes nothing
+    track.showAllTiles();
+    for (int x = 0; x < MapObject::kGridSize; ++x)
+        for (int y = 0; y < MapObject::kGridSize; ++y)
+            if (const TrackTile* tile = track.getTile(x, y))
+            {
+                EXPECT_TRUE(tile->isShown() && tile->getEntity()) << tile->getName();
+            }
+}
