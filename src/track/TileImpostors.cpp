@@ -9,7 +9,7 @@
 
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreHardwareBufferManager.h>
-#include <OGRE/OgreLodStrategy.h>
+#include <OGRE/OgreDistanceLodStrategy.h>
 #include <OGRE/OgreMeshManager.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
@@ -190,7 +190,9 @@ void TileImpostors::buildRegion(int regionX, int regionY)
         buffers.createVertexBuffer(offset, vertexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
     vertexBuffer->writeData(0, vertexBuffer->getSizeInBytes(), vertices.data(), true);
     sub->vertexData->vertexBufferBinding->setBinding(0, vertexBuffer);
-    // The coarser lists as the mesh's levels of detail, which the engine picks by distance.
+    // The coarser lists as the mesh's levels of detail, which the engine picks by the distance
+    // from the eye to the region's box.
+    region.mesh->setLodStrategy(&Ogre::DistanceLodBoxStrategy::getSingleton());
     region.mesh->_setLodInfo(kLevels);
     for (int level = 1; level < kLevels; ++level)
     {
@@ -212,7 +214,11 @@ void TileImpostors::buildRegion(int regionX, int regionY)
     for (size_t i = 0; i < vertices.size(); i += kFloatsPerVertex)
         bounds.merge(Ogre::Vector3(vertices[i], vertices[i + 1], vertices[i + 2]));
     region.mesh->_setBounds(bounds, false);
-    region.mesh->_setBoundingSphereRadius(bounds.getHalfSize().length());
+    // About the mesh's origin, the region's corner.
+    const Ogre::Vector3 farthest(std::max(std::fabs(bounds.getMinimum().x), std::fabs(bounds.getMaximum().x)),
+                                 std::max(std::fabs(bounds.getMinimum().y), std::fabs(bounds.getMaximum().y)),
+                                 std::max(std::fabs(bounds.getMinimum().z), std::fabs(bounds.getMaximum().z)));
+    region.mesh->_setBoundingSphereRadius(farthest.length());
     region.mesh->load();
 
     region.entity = sceneManager.createEntity(region.mesh);

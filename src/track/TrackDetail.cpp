@@ -72,7 +72,8 @@ void TrackDetail::update(const Ogre::Vector3& eye)
     }
     for (TrackTile* tile : std::vector<TrackTile*>(whole))
         decide(*tile, eye, true);
-    // A tile lies about its anchor cell; the largest reach a cell or two past it.
+    // A tile is filed under its anchor cell and the largest reach a cell past it: the cells
+    // looked at go two further than the keep distance.
     const Ogre::Vector2 first = track.getTileCentre(0, 0);
     const float pitch = track.getTileCentre(1, 0).x - first.x;
     const int reach = static_cast<int>(std::ceil(kKeepDistance / pitch)) + 2;
