@@ -6,7 +6,11 @@
 #include "physic/PhysicListener.h"
 #include "platform/physics/world.h"
 
+#include <OGRE/OgreQuaternion.h>
 #include <OGRE/OgreVector.h>
+
+#include <cstdint>
+#include <unordered_map>
 
 #include <map>
 #include <memory>
@@ -69,6 +73,15 @@ public:
     void addStaticActor(const std::string& name, const nxOgre::NxActorDesc& actor, const Ogre::Vector3& position);
     void removeStaticShape(const std::string& name);
     void removeStaticActor(const std::string& name);
+    // Static actors alike but for where they stand (a forest's trees): the model's shapes at
+    // each actor's pose, the actor named prefix + its number, made when its cell loads as
+    // addStaticActor's are, but kept in a few dozen bytes apiece instead of a description and
+    // a name. Returns the series, to add its actors to and to remove it by.
+    unsigned addStaticActorSeries(const std::string& prefix, const nxOgre::NxActorDesc& model);
+    void addSeriesActor(unsigned series, std::uint32_t number, const Ogre::Vector3& position,
+                        const Ogre::Quaternion& orientation);
+    // Every actor of the series goes, from the scene too.
+    void removeStaticActorSeries(unsigned series);
     void setPaging(bool on);
     bool isPaging() const { return paging; }
     void pagingUpdate();
@@ -129,6 +142,20 @@ private:
     unsigned rayCount = 0;
     PagedNamedStore<nxOgre::NxShapeDesc*> staticShapes;
     PagedNamedStore<nxOgre::NxActorDesc> staticActors;
+    struct ActorSeries
+    {
+        std::string prefix;
+        nxOgre::NxActorDesc model;
+    };
+    struct SeriesActor
+    {
+        float position[3];
+        float orientation[4];  // x, y, z, w
+        std::uint32_t number;
+        std::uint32_t series;
+    };
+    std::vector<ActorSeries> actorSeries;
+    std::unordered_map<unsigned, std::vector<SeriesActor>> seriesActors;  // by cell
     std::map<unsigned, std::vector<nxOgre::NxActor*>> createdActors;
     unsigned shapeNameCounter = 0;
     std::vector<nxOgre::body*> sleepingBodies;

@@ -52,6 +52,40 @@ void PhysicBase::addStaticActor(const std::string& name, const nxOgre::NxActorDe
     staticActors.add(name, std::move(stored), position, cellOf(position));
 }
 
+unsigned PhysicBase::addStaticActorSeries(const std::string& prefix, const nxOgre::NxActorDesc& model)
+{
+    actorSeries.push_back(ActorSeries{prefix, model});
+    return static_cast<unsigned>(actorSeries.size() - 1);
+}
+
+void PhysicBase::addSeriesActor(unsigned series, std::uint32_t number, const Ogre::Vector3& position,
+                                const Ogre::Quaternion& orientation)
+{
+    // Outside the grid no cell ever loads it: it is not kept.
+    const std::optional<unsigned> cell = cellOf(position);
+    if (series >= actorSeries.size() || !cell)
+        return;
+    seriesActors[*cell].push_back(SeriesActor{{position.x, position.y, position.z},
+                                              {orientation.x, orientation.y, orientation.z, orientation.w},
+                                              number,
+                                              series});
+}
+
+void PhysicBase::removeStaticActorSeries(unsigned series)
+{
+    unloadCells(true);
+    for (auto cell = seriesActors.begin(); cell != seriesActors.end();)
+    {
+        std::vector<SeriesActor>& actors = cell->second;
+        actors.erase(std::remove_if(actors.begin(), actors.end(),
+                                    [series](const SeriesActor& actor) { return actor.series == series; }),
+                     actors.end());
+        cell = actors.empty() ? seriesActors.erase(cell) : std::next(cell);
+    }
+    if (series < actorSeries.size())
+        actorSeries[series].model.shapes.clear();
+}
+
 void PhysicBase::removeStaticShape(const std::string& name)
 {
     unloadCells(true);
@@ -91,7 +125,8 @@ bool PhysicBase::loadCell(unsigned cellIndex)
     // Most cells around a car hold nothing: answer those without touching the scene.
     const auto& shapes = staticShapes.inCell(cellIndex);
     const auto& actors = staticActors.inCell(cellIndex);
-    if (shapes.empty() && actors.empty())
+    const auto series = seriesActors.find(cellIndex);
+    if (shapes.empty() && actors.empty() && series == seriesActors.end())
         return false;
     const nxOgre::NxActorGroup staticGroup = scene->findGroupIndex("static");
     std::vector<nxOgre::NxActor*>& created = createdActors[cellIndex];
@@ -123,6 +158,25 @@ bool PhysicBase::loadCell(unsigned cellIndex)
             {
                 actor->setGroup(staticGroup);
                 created.push_back(actor);
+            }
+        }
+    }
+    if (series != seriesActors.end())
+    {
+        debugLog() << "create paged series actors: " << series->second.size() << std::endl;
+        nxOgre::NxActorDesc desc;
+        for (const SeriesActor& actor : series->second)
+        {
+            const ActorSeries& kind = actorSeries[actor.series];
+            desc = kind.model;
+            desc.name = kind.prefix + std::to_string(actor.number);
+            desc.globalPose = btTransform(btQuaternion(actor.orientation[0], actor.orientation[1],
+                                                       actor.orientation[2], actor.orientation[3]),
+                                          btVector3(actor.position[0], actor.position[1], actor.position[2]));
+            if (nxOgre::NxActor* made = scene->createActor(desc))
+            {
+                made->setGroup(staticGroup);
+                created.push_back(made);
             }
         }
     }
@@ -258,6 +312,8 @@ void PhysicBase::clearPagedActors()
     std::fill(neededCells.begin(), neededCells.end(), 0);
     loadedCellList.clear();
     staticActors.clear();
+    // The series stay, empty: their numbers are still their owners'.
+    seriesActors.clear();
 }
 
 std::size_t PhysicBase::getPagedActorCount() const

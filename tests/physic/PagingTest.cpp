@@ -272,3 +272,43 @@ TEST_F(PagingFixture, RaysBringInTheCellsAlongThemAndTheLongestUnneededGo)
     physics.pageAlong(cellCentre(0, 0), cellCentre(kGrid - 1, kGrid - 1));
     EXPECT_EQ(loadedCells().size(), static_cast<size_t>(kGrid * kGrid));
 }
+
+// A forest's trees: one model, each actor a pose and a number, made as its cell loads.
+TEST_F(PagingFixture, ActorSeriesPageWithTheirNumberedNamesAndGoAsOne)
+{
+    nxOgre::NxActorDesc trunk;
+    trunk.shapes = {&block};
+    const unsigned palms = physics.addStaticActorSeries("palm", trunk);
+    const unsigned pines = physics.addStaticActorSeries("pine", trunk);
+    const Ogre::Quaternion quarter(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    physics.addSeriesActor(palms, 7, cellCentre(3, 3, 1.0f), Ogre::Quaternion::IDENTITY);
+    physics.addSeriesActor(palms, 8, cellCentre(20, 20, 1.0f), quarter);
+    physics.addSeriesActor(pines, 0, cellCentre(20, 20, 1.0f) + Ogre::Vector3(30, 0, 0), Ogre::Quaternion::IDENTITY);
+    physics.addSeriesActor(pines, 1, Ogre::Vector3(-900, 0, -900), Ogre::Quaternion::IDENTITY);  // off the grid
+    EXPECT_EQ(physics.getPagedActorCount(), 0u) << "made only as their cells load";
+
+    physics.setPaging(false);
+    EXPECT_EQ(loadedCells(), (std::set<unsigned>{cellIndex(3, 3), cellIndex(20, 20)}));
+    EXPECT_EQ(physics.getPagedActorCount(), 3u);
+    const auto hit = [&](const Ogre::Vector3& at) {
+        nxOgre::NxRaycastHit result;
+        const bool met = scene->raycastClosestShape(nxOgre::NxRay{{at.x, 10, at.z}, {0, -1, 0}},
+                                                    nxOgre::NX_STATIC_SHAPES, result);
+        return met ? result.actor->getName() : std::string();
+    };
+    EXPECT_EQ(hit(cellCentre(3, 3)), "palm7");
+    EXPECT_EQ(hit(cellCentre(20, 20)), "palm8");
+    EXPECT_EQ(hit(cellCentre(20, 20) + Ogre::Vector3(30, 0, 0)), "pine0");
+
+    physics.removeStaticActorSeries(palms);
+    physics.setPaging(false);
+    EXPECT_EQ(physics.getPagedActorCount(), 1u) << "the pines stay";
+    EXPECT_NE(hit(cellCentre(3, 3)), "palm7");
+    EXPECT_EQ(hit(cellCentre(20, 20) + Ogre::Vector3(30, 0, 0)), "pine0");
+
+    physics.clearPagedActors();
+    physics.setPaging(false);
+    EXPECT_EQ(physics.getPagedActorCount(), 0u) << "cleared series actors are forgotten";
+    physics.removeStaticActorSeries(pines);  // after a clearing: nothing left to remove
+    physics.removeStaticActorSeries(99);     // no such series
+}
