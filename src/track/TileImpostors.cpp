@@ -126,6 +126,7 @@ const SurfaceGrid& TileImpostors::surfaceGrid(const std::string& meshName)
         return grid = SurfaceGrid::fromVertices({}, -0.5f * kMeshUnitsPerCell, 0.5f * kMeshUnitsPerCell,
                                                  -0.5f * kMeshUnitsPerCell, 0.5f * kMeshUnitsPerCell, kLineSpacing,
                                                  kHeightTolerance);
+    mesh->load();
     std::vector<float> points;
     bool sharedDone = false;
     for (const Ogre::SubMesh* sub : mesh->getSubMeshes())

@@ -137,6 +137,7 @@ void TrackTile::makeMesh()
     Ogre::MeshPtr type = Ogre::MeshManager::getSingleton().getByName(renderMeshName);
     if (!type)
         return;
+    type->load();  // nothing holds it between the load and a tile coming near
     Ogre::MeshPtr mesh = type->clone(name + "_RenderMesh");
     transformMesh(mesh, placedWorld, placedLocal, quarterTurns(renderRotation));
     Ogre::SceneManager* sceneManager = scene->getSceneManager();
