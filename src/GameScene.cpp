@@ -33,6 +33,8 @@
 #include "track/MapObject.h"
 #include "track/TerrainObject.h"
 #include "track/TerrainPageSource.h"
+#include "track/TrackDetail.h"
+#include "track/TrackTile.h"
 
 #include <OGRE/Ogre.h>
 #include <OGRE/Overlay/OgreOverlaySystem.h>
@@ -211,8 +213,12 @@ void GameScene::load(const MapDescription& map, CEGUI::Window* caption)
         terrainLightmap->releaseSurface();
         terrain->destroyMesh();
     }
-    limitShadowReceivers();  // after the terrain's tiles are remade with their material
     clock.step("terrain material");
+    createTrackDetail();
+    clock.step("far view");
+    // After the terrain's tiles are remade with their material, and with only the track's
+    // tiles near the start in the scene.
+    limitShadowReceivers();
 
     log("\n\nCreating Cars...");
     showCaption(caption, "Creating Cars...");
@@ -239,6 +245,8 @@ void GameScene::drawStartView()
     cameraRig->follow(terrain->getHeight(eye.x, eye.z));
     if (vegetation)
         vegetation->update();
+    if (trackDetail)
+        trackDetail->update(cameraRig->getCamera()->getDerivedPosition());
     Ogre::Root::getSingleton().renderOneFrame();
 }
 
@@ -307,7 +315,8 @@ void GameScene::createTrack(const MapDescription& map)
 {
     mapObject->setScale(terrain->getHorizontalScale(), terrain->getPageSize());
     mapObject->load(map.filePath);
-    mapObject->buildTiles();
+    // Shown once the far view knows where the camera is.
+    mapObject->buildTiles(false);
     mapObject->buildTrackSpline();
 }
 
@@ -358,7 +367,8 @@ void GameScene::createTerrainLightmap(const MapDescription& map, CEGUI::Window* 
     log("\n\nCreating Lightmap...");
     showCaption(caption, "Creating Lightmap...");
     log("setPaging...");
-    physics->setPaging(false);  // the rays see every shape
+    // The rays bring in the shapes along them: a full track's all at once took hundreds of MB.
+    physics->setPaging(true);
     log("LightMap...");
     terrainLightmap =
         std::make_unique<CLightMap>(physics.get(), ground, 0.0f, kTerrainLightmapSize, false, terrainBake);
@@ -429,15 +439,39 @@ void GameScene::dropVegetation(const std::string& why)
         lightmapWithTrees = false;
 }
 
+void GameScene::createTrackDetail()
+{
+    trackDetail = std::make_unique<TrackDetail>(*sceneManager, *mapObject);
+    if (!trackDetail->build())
+    {
+        trackDetail.reset();
+        mapObject->showAllTiles();
+        return;
+    }
+    trackDetail->update(mapObject->getStartPosition());
+}
+
 void GameScene::limitShadowReceivers()
 {
     if (!settings.isShadowEnabled())
         return;
-    // The terrain's render tiles and the track's tiles: everything of the world so far.
+    // The terrain's render tiles and the track's tiles in the scene: everything of the world so far.
     shadowReceivers = std::make_unique<ShadowReceiverRange>(sceneManager);
     for (const char* type : {"ManualObject", "Entity"})
         for (const auto& named : sceneManager->getMovableObjects(type))
-            shadowReceivers->add(named.second);
+            if (named.second->isInScene())
+                shadowReceivers->add(named.second);
+    if (!trackDetail)
+        return;
+    // The track's tiles come and go as the camera does.
+    trackDetail->setShownChange([this](TrackTile& tile, bool shown) {
+        if (!shadowReceivers || !tile.getEntity())
+            return;
+        if (shown)
+            shadowReceivers->add(tile.getEntity());
+        else
+            shadowReceivers->remove(tile.getEntity());
+    });
 }
 
 void GameScene::createCar()
@@ -507,6 +541,8 @@ void GameScene::update()
     cameraRig->follow(terrain->getHeight(eye.x, eye.z));
     if (viewport)
         terrainSource->updateLevels(*cameraRig->getCamera(), static_cast<float>(viewport->getActualHeight()));
+    if (trackDetail)
+        trackDetail->update(cameraRig->getCamera()->getDerivedPosition());
     if (shadowReceivers)
         shadowReceivers->update(cameraRig->getCamera()->getDerivedPosition());
 }
@@ -683,6 +719,7 @@ void GameScene::destroy()
     }
     carDesc.reset();
     physics->removeListener(this);
+    trackDetail.reset();
     shadowReceivers.reset();  // holds the track's and the terrain's objects
     terrainLightmap.reset();
     lightmapPicture.reset();

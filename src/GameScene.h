@@ -46,6 +46,7 @@ class TempImageManagerTLM;
 class TerrainObject;
 class TerrainPageSource;
 class TerrainPhysicManager;
+class TrackDetail;
 class VegetationManager;
 class ToyPictureGrey;
 
@@ -135,6 +136,9 @@ private:
     // An error switches vegetation off for the game; the race loads without it.
     void createVegetation(CEGUI::Window* caption);
     void dropVegetation(const std::string& why);
+    // The far tiles as pictures, those near the start whole; without a renderer every tile
+    // stays whole.
+    void createTrackDetail();
     void limitShadowReceivers();
     void createCar();
     // Where the race rules join the scene: registered after the car, before the AI.
@@ -172,6 +176,7 @@ private:
     bool lightmapWithTrees = false;
     std::unique_ptr<VegetationManager> vegetation;  // before the track and the terrain it stands on
     std::unique_ptr<MapObject> mapObject;  // holds actors in the physics scene: goes first
+    std::unique_ptr<TrackDetail> trackDetail;  // null without far pictures; goes before the track
     std::unique_ptr<TerrainPhysicManager> terrainCollision;  // before the physics it lives in
     std::unique_ptr<CarDesc> carDesc;
     std::unique_ptr<Car> car;

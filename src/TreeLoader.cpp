@@ -6,7 +6,6 @@
 #include "graphics/ToyPictureGrey.h"
 #include "physic/MeshEntity.h"
 #include "physic/PhysicBase.h"
-#include "physic/PhysicsConversions.h"
 #include "platform/physics/NxActorDesc.h"
 
 #include <OGRE/OgreEntity.h>
@@ -37,13 +36,18 @@ TreeLoader::~TreeLoader()
     for (Ogre::Entity* entity : entities)
         ground.sceneManager->destroyEntity(entity);
     if (ground.physics)
-        for (const std::uint32_t number : actorNumbers)
-            ground.physics->removeStaticActor(actorNameFor(number));
+        for (const auto& series : actorSeries)
+            ground.physics->removeStaticActorSeries(series.second);
+}
+
+std::string TreeLoader::actorPrefix() const
+{
+    return name + "StaticActor";
 }
 
 std::string TreeLoader::actorNameFor(std::uint32_t number) const
 {
-    return name + "StaticActor" + std::to_string(number);
+    return actorPrefix() + std::to_string(number);
 }
 
 std::vector<std::string> TreeLoader::getActorNames() const
@@ -111,16 +115,19 @@ void TreeLoader::createStaticActors(const Ogre::Vector3& position, const Ogre::Q
 {
     if (!ground.physics)
         return;
-    const std::string actorName = actorNameFor(treesAdded);
+    // One series of actors per collider: tens of thousands of trees, a few dozen bytes each.
+    auto series = actorSeries.find(&shape);
+    if (series == actorSeries.end())
+    {
+        nxOgre::NxActorDesc model;  // no body: static
+        model.shapes.push_back(&shape);
+        series = actorSeries.emplace(&shape, ground.physics->addStaticActorSeries(actorPrefix(), model)).first;
+    }
     actorNumbers.push_back(treesAdded);
-    nxOgre::NxActorDesc actor;  // no body: static
-    actor.shapes.push_back(&shape);
     Ogre::Quaternion turn = orientation;
     turn.normalise();
-    actor.globalPose = nxOgre::NxPose(toPhysics(position), toPhysics(turn));
-    actor.name = actorName;
     // The physics makes the actor once a car comes near its cell.
-    ground.physics->addStaticActor(actorName, actor, position);
+    ground.physics->addSeriesActor(series->second, treesAdded, position, turn);
 }
 
 void TreeLoader::createTrees()

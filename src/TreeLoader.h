@@ -10,6 +10,7 @@
 #include "paging/TreeLoader3D.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,7 +112,9 @@ private:
     void createStaticActors(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
                             const nxOgre::NxShapeDesc& shape);
     void stampShadow(const Ogre::Vector3& position);
-    // The name of the actor of the tree planted as number (counting every tree).
+    // The name of the actor of the tree planted as number (counting every tree): the prefix
+    // and the number.
+    std::string actorPrefix() const;
     std::string actorNameFor(std::uint32_t number) const;
 
     std::string name;
@@ -123,6 +126,7 @@ private:
     // The numbers in the actors' names: a race plants tens of thousands, and keeping each
     // name whole cost megabytes.
     std::vector<std::uint32_t> actorNumbers;
+    std::map<const nxOgre::NxShapeDesc*, unsigned> actorSeries;  // the physics' series, by collider
     std::unique_ptr<ToyPictureGrey> shadowPicture;
     std::unique_ptr<ToyPictureGrey> stampedLightmap;  // until loadLightmap
     std::unique_ptr<ToyPictureGrey> treeColourPicture;

@@ -11,6 +11,8 @@ bool PhysicsLightRayCaster::castRay(const Ogre::Vector3& origin, const Ogre::Vec
     nxOgre::scene* scene = physics ? physics->getScene() : nullptr;
     if (!scene)
         return false;
+    // With paging on, the cells along the ray come in as it needs them.
+    physics->pageAlong(origin, origin + direction * length);
     nxOgre::NxRay ray;
     ray.orig = toPhysics(origin);
     ray.dir = toPhysics(direction);

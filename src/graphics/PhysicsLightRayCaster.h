@@ -1,4 +1,5 @@
-// Light rays through the physics scene of a race: every shape kind, every shape group.
+// Light rays through the physics scene of a race: every shape kind, every shape group. With
+// the scene paging, each ray first brings in the paged cells along it.
 #pragma once
 
 #include "graphics/LightRayCaster.h"

@@ -52,6 +52,17 @@ void ShadowReceiverRange::add(Ogre::MovableObject* object)
     objects.push_back(object);
 }
 
+void ShadowReceiverRange::remove(Ogre::MovableObject* object)
+{
+    const auto held = std::find(objects.begin(), objects.end(), object);
+    if (held == objects.end())
+        return;
+    object->setListener(nullptr);
+    object->setRenderQueueGroup(kNearQueue);
+    *held = objects.back();
+    objects.pop_back();
+}
+
 void ShadowReceiverRange::clear()
 {
     for (Ogre::MovableObject* object : objects)

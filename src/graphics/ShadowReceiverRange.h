@@ -41,6 +41,8 @@ public:
     // An object of the main queue to move between the queues; others are left alone, and so
     // is one that already has a listener of its own.
     void add(Ogre::MovableObject* object);
+    // Lets an object go (back to the main queue), as when it leaves the scene for a while.
+    void remove(Ogre::MovableObject* object);
     void clear();
     void update(const Ogre::Vector3& eye);
     float getReach() const { return reachDistance; }

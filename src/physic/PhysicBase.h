@@ -6,7 +6,11 @@
 #include "physic/PhysicListener.h"
 #include "platform/physics/world.h"
 
+#include <OGRE/OgreQuaternion.h>
 #include <OGRE/OgreVector.h>
+
+#include <cstdint>
+#include <unordered_map>
 
 #include <map>
 #include <memory>
@@ -69,15 +73,32 @@ public:
     void addStaticActor(const std::string& name, const nxOgre::NxActorDesc& actor, const Ogre::Vector3& position);
     void removeStaticShape(const std::string& name);
     void removeStaticActor(const std::string& name);
+    // Static actors alike but for where they stand (a forest's trees): the model's shapes at
+    // each actor's pose, the actor named prefix + its number, made when its cell loads as
+    // addStaticActor's are, but kept in a few dozen bytes apiece instead of a description and
+    // a name. Returns the series, to add its actors to and to remove it by.
+    unsigned addStaticActorSeries(const std::string& prefix, const nxOgre::NxActorDesc& model);
+    void addSeriesActor(unsigned series, std::uint32_t number, const Ogre::Vector3& position,
+                        const Ogre::Quaternion& orientation);
+    // Every actor of the series goes, from the scene too.
+    void removeStaticActorSeries(unsigned series);
     void setPaging(bool on);
     bool isPaging() const { return paging; }
     void pagingUpdate();
+    // While paging, puts into the scene the cells a segment crosses and their neighbours (a
+    // shape is filed by its position, its triangles reach over the border), so that a ray
+    // along it meets what lies there without every shape in memory; the cells no ray has
+    // needed for the longest go once more than kRayCellsKept are in. A segment over more
+    // than kRayCellsAtOnce cells puts every cell in.
+    void pageAlong(const Ogre::Vector3& from, const Ogre::Vector3& to);
     void clearPagedActors();
     bool isCellLoaded(unsigned cellIndex) const { return cellIndex < loadedCells.size() && loadedCells[cellIndex]; }
     std::size_t getPagedActorCount() const;
 
     static constexpr float kWorldSize = 4000.0f;  // units along x and z, from 0
     static constexpr unsigned kGridSize = 32;     // cells per side
+    static constexpr size_t kRayCellsKept = 128;  // four rows of the grid
+    static constexpr size_t kRayCellsAtOnce = 64;
 
 protected:
     // The frame clock, apart so that tests can drive it: milliseconds since the last call.
@@ -89,6 +110,8 @@ private:
     void updateCells(bool loadAll);
     void unloadCells(bool forced);
     void visitCell(unsigned cellIndex);
+    // Takes a cell's actors out of the scene; the caller drops it from loadedCellList.
+    void releaseCell(unsigned cellIndex);
     // The grid cell of a world position; none outside the grid.
     std::optional<unsigned> cellOf(const Ogre::Vector3& position) const;
 
@@ -115,8 +138,24 @@ private:
     std::vector<unsigned char> loadedCells;
     std::vector<unsigned char> neededCells;
     std::vector<unsigned> loadedCellList;  // the cells whose loadedCells flag is set
+    std::vector<unsigned> rayUse;          // per cell: the last pageAlong that needed it
+    unsigned rayCount = 0;
     PagedNamedStore<nxOgre::NxShapeDesc*> staticShapes;
     PagedNamedStore<nxOgre::NxActorDesc> staticActors;
+    struct ActorSeries
+    {
+        std::string prefix;
+        nxOgre::NxActorDesc model;
+    };
+    struct SeriesActor
+    {
+        float position[3];
+        float orientation[4];  // x, y, z, w
+        std::uint32_t number;
+        std::uint32_t series;
+    };
+    std::vector<ActorSeries> actorSeries;
+    std::unordered_map<unsigned, std::vector<SeriesActor>> seriesActors;  // by cell
     std::map<unsigned, std::vector<nxOgre::NxActor*>> createdActors;
     unsigned shapeNameCounter = 0;
     std::vector<nxOgre::body*> sleepingBodies;

@@ -6,6 +6,7 @@
 #include "physic/PhysicsConversions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -51,6 +52,40 @@ void PhysicBase::addStaticActor(const std::string& name, const nxOgre::NxActorDe
     staticActors.add(name, std::move(stored), position, cellOf(position));
 }
 
+unsigned PhysicBase::addStaticActorSeries(const std::string& prefix, const nxOgre::NxActorDesc& model)
+{
+    actorSeries.push_back(ActorSeries{prefix, model});
+    return static_cast<unsigned>(actorSeries.size() - 1);
+}
+
+void PhysicBase::addSeriesActor(unsigned series, std::uint32_t number, const Ogre::Vector3& position,
+                                const Ogre::Quaternion& orientation)
+{
+    // Outside the grid no cell ever loads it: it is not kept.
+    const std::optional<unsigned> cell = cellOf(position);
+    if (series >= actorSeries.size() || !cell)
+        return;
+    seriesActors[*cell].push_back(SeriesActor{{position.x, position.y, position.z},
+                                              {orientation.x, orientation.y, orientation.z, orientation.w},
+                                              number,
+                                              series});
+}
+
+void PhysicBase::removeStaticActorSeries(unsigned series)
+{
+    unloadCells(true);
+    for (auto cell = seriesActors.begin(); cell != seriesActors.end();)
+    {
+        std::vector<SeriesActor>& actors = cell->second;
+        actors.erase(std::remove_if(actors.begin(), actors.end(),
+                                    [series](const SeriesActor& actor) { return actor.series == series; }),
+                     actors.end());
+        cell = actors.empty() ? seriesActors.erase(cell) : std::next(cell);
+    }
+    if (series < actorSeries.size())
+        actorSeries[series].model.shapes.clear();
+}
+
 void PhysicBase::removeStaticShape(const std::string& name)
 {
     unloadCells(true);
@@ -90,7 +125,8 @@ bool PhysicBase::loadCell(unsigned cellIndex)
     // Most cells around a car hold nothing: answer those without touching the scene.
     const auto& shapes = staticShapes.inCell(cellIndex);
     const auto& actors = staticActors.inCell(cellIndex);
-    if (shapes.empty() && actors.empty())
+    const auto series = seriesActors.find(cellIndex);
+    if (shapes.empty() && actors.empty() && series == seriesActors.end())
         return false;
     const nxOgre::NxActorGroup staticGroup = scene->findGroupIndex("static");
     std::vector<nxOgre::NxActor*>& created = createdActors[cellIndex];
@@ -122,6 +158,25 @@ bool PhysicBase::loadCell(unsigned cellIndex)
             {
                 actor->setGroup(staticGroup);
                 created.push_back(actor);
+            }
+        }
+    }
+    if (series != seriesActors.end())
+    {
+        debugLog() << "create paged series actors: " << series->second.size() << std::endl;
+        nxOgre::NxActorDesc desc;
+        for (const SeriesActor& actor : series->second)
+        {
+            const ActorSeries& kind = actorSeries[actor.series];
+            desc = kind.model;
+            desc.name = kind.prefix + std::to_string(actor.number);
+            desc.globalPose = btTransform(btQuaternion(actor.orientation[0], actor.orientation[1],
+                                                       actor.orientation[2], actor.orientation[3]),
+                                          btVector3(actor.position[0], actor.position[1], actor.position[2]));
+            if (nxOgre::NxActor* made = scene->createActor(desc))
+            {
+                made->setGroup(staticGroup);
+                created.push_back(made);
             }
         }
     }
@@ -173,6 +228,19 @@ void PhysicBase::updateCells(bool loadAll)
     }
 }
 
+void PhysicBase::releaseCell(unsigned cellIndex)
+{
+    const auto created = createdActors.find(cellIndex);
+    if (created != createdActors.end())
+    {
+        debugLog() << "delete paged actors: " << created->second.size() << std::endl;
+        for (nxOgre::NxActor* actor : created->second)
+            scene->releaseActor(actor);
+        createdActors.erase(created);
+    }
+    loadedCells[cellIndex] = neededCells[cellIndex] = 0;
+}
+
 void PhysicBase::unloadCells(bool forced)
 {
     if (createdActors.empty())
@@ -186,20 +254,50 @@ void PhysicBase::unloadCells(bool forced)
             loadedCellList[kept++] = cell;
             continue;
         }
-        const auto created = createdActors.find(cell);
-        if (created != createdActors.end())
-        {
-            debugLog() << "delete paged actors: " << created->second.size() << std::endl;
-            for (nxOgre::NxActor* actor : created->second)
-                scene->releaseActor(actor);
-            createdActors.erase(created);
-        }
-        loadedCells[cell] = neededCells[cell] = 0;
+        releaseCell(cell);
     }
     loadedCellList.resize(kept);
     // Whatever rested on the released actors must not wake up and fall.
     for (nxOgre::body* body : sleepingBodies)
         body->putToSleep();
+}
+
+void PhysicBase::pageAlong(const Ogre::Vector3& from, const Ogre::Vector3& to)
+{
+    if (!paging)
+        return;
+    const auto cells = [](float a, float b, int& low, int& high) {
+        low = std::max(static_cast<int>(std::floor(std::min(a, b) / kCellSize)) - 1, 0);
+        high = std::min(static_cast<int>(std::floor(std::max(a, b) / kCellSize)) + 1, static_cast<int>(kGridSize) - 1);
+    };
+    int x0 = 0, x1 = 0, z0 = 0, z1 = 0;
+    cells(from.x, to.x, x0, x1);
+    cells(from.z, to.z, z0, z1);
+    if (x1 < x0 || z1 < z0)
+        return;  // wholly outside the grid
+    if (static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(z1 - z0 + 1) > kRayCellsAtOnce)
+    {
+        updateCells(true);
+        return;
+    }
+    if (rayUse.empty())
+        rayUse.assign(kGridSize * kGridSize, 0);
+    ++rayCount;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+        {
+            const unsigned cell = static_cast<unsigned>(z) * kGridSize + static_cast<unsigned>(x);
+            visitCell(cell);
+            rayUse[cell] = rayCount;
+        }
+    if (loadedCellList.size() <= kRayCellsKept)
+        return;
+    // The longest unneeded go, a quarter of the kept at once, so that this is seldom done.
+    std::sort(loadedCellList.begin(), loadedCellList.end(),
+              [this](unsigned a, unsigned b) { return rayUse[a] > rayUse[b]; });
+    for (size_t i = kRayCellsKept * 3 / 4; i < loadedCellList.size(); ++i)
+        releaseCell(loadedCellList[i]);
+    loadedCellList.resize(kRayCellsKept * 3 / 4);
 }
 
 void PhysicBase::clearPagedActors()
@@ -214,6 +312,8 @@ void PhysicBase::clearPagedActors()
     std::fill(neededCells.begin(), neededCells.end(), 0);
     loadedCellList.clear();
     staticActors.clear();
+    // The series stay, empty: their numbers are still their owners'.
+    seriesActors.clear();
 }
 
 std::size_t PhysicBase::getPagedActorCount() const

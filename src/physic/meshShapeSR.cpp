@@ -36,6 +36,28 @@ void appendPlacedPositions(const Ogre::VertexData& vertexData, const meshShapeSR
         out[i + 2] = placed.z;
     }
 }
+
+// The mesh's points as the cooking lays them out: the shared vertices once, where the first
+// sub-mesh using them comes, and each sub-mesh's own in turn.
+std::vector<float> placedPoints(const Ogre::Mesh& source, const meshShapeSR::PlaceVertex& place)
+{
+    std::vector<float> points;
+    bool sharedDone = false;
+    for (const Ogre::SubMesh* sub : source.getSubMeshes())
+    {
+        if (!sub->useSharedVertices)
+        {
+            if (sub->vertexData)
+                appendPlacedPositions(*sub->vertexData, place, points);
+        }
+        else if (!sharedDone && source.sharedVertexData)
+        {
+            appendPlacedPositions(*source.sharedVertexData, place, points);
+            sharedDone = true;
+        }
+    }
+    return points;
+}
 }
 
 meshShapeSR::meshShapeSR(Ogre::Entity* entity, scene* physicsScene, bool smooth, const MeshShapeParams& params)
@@ -45,9 +67,14 @@ meshShapeSR::meshShapeSR(Ogre::Entity* entity, scene* physicsScene, bool smooth,
 }
 
 meshShapeSR::meshShapeSR(const Ogre::MeshPtr& source, const std::string& owner, scene* physicsScene, bool smooth,
-                         const PlaceVertex& place)
+                         const PlaceVertex& place, const NxTriangleMeshPtr& model)
     : shape(kShapeTypeMesh)
 {
+    if (smooth)
+        description.meshFlags = NX_MESH_SMOOTH_SPHERE_COLLISIONS;
+    std::string error;
+    if (model && (description.meshData = NxTriangleMesh::createLike(*model, placedPoints(*source, place), &error)))
+        return;
     NxTriangleMeshDesc mesh;
     bool haveShared = false;
     std::uint32_t sharedStart = 0;
@@ -73,9 +100,6 @@ meshShapeSR::meshShapeSR(const Ogre::MeshPtr& source, const std::string& owner, 
         mesh.triangles.resize(mesh.triangles.size() - (mesh.triangles.size() - before) % 3);
         mesh.materialIndices.insert(mesh.materialIndices.end(), (mesh.triangles.size() - before) / 3, materialIndex);
     }
-    if (smooth)
-        description.meshFlags = NX_MESH_SMOOTH_SPHERE_COLLISIONS;
-    std::string error;
     description.meshData = NxTriangleMesh::create(mesh, &error);
     if (!description.meshData)
     {

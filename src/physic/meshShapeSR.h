@@ -28,9 +28,11 @@ public:
     meshShapeSR(Ogre::Entity* entity, scene* physicsScene, bool smooth, const MeshShapeParams& params);
     // Maps each vertex of the mesh through place instead of copying the mesh first: a placed
     // track tile reads its type's shared mesh. owner names the shape in the physics log.
+    // With a model made from the same mesh, only the points are read and placed: the
+    // triangles and materials are the model's, shared.
     using PlaceVertex = std::function<Ogre::Vector3(const Ogre::Vector3&)>;
     meshShapeSR(const Ogre::MeshPtr& mesh, const std::string& owner, scene* physicsScene, bool smooth,
-                const PlaceVertex& place);
+                const PlaceVertex& place, const NxTriangleMeshPtr& model = nullptr);
     // Shares the other shape's mesh.
     meshShapeSR(const meshShapeSR& other) = default;
     meshShapeSR& operator=(const meshShapeSR&) = delete;

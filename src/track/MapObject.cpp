@@ -52,17 +52,25 @@ void MapObject::reportProgress(int done, int total) const
         progress(done, total);
 }
 
-void MapObject::buildTiles()
+void MapObject::buildTiles(bool shown)
 {
     const int total = getTileCount();
     int done = 0;
+    SharedShapes sharedShapes;
     for (int x = 0; x < kGridSize; ++x)
         for (int y = 0; y < kGridSize; ++y)
             if (TrackTile* tile = getTile(x, y))
             {
-                tile->build(x, y, *this);
+                tile->build(x, y, *this, shown, &sharedShapes);
                 reportProgress(++done, total);
             }
+}
+
+void MapObject::showAllTiles()
+{
+    for (const auto& tile : tiles)
+        if (tile)
+            tile->setShown(true);
 }
 
 void MapObject::buildTrackSpline()

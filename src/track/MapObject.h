@@ -53,7 +53,10 @@ public:
     // and problem named) for an unreadable or malformed file, a track without start or
     // finish, or a tile mesh that can't be loaded; nothing of the track is kept then.
     void load(const std::string& trackPath, const std::string& tileListPath = kTileListPath);
-    void buildTiles();
+    // Places every tile and registers its collision shapes; with shown, makes their render
+    // meshes and shows them too (else tiles are shown one by one, as a far view asks).
+    void buildTiles(bool shown = true);
+    void showAllTiles();
     // The spline of the driving path; null when the path is broken.
     void buildTrackSpline();
     LightMapTally bakeLightMaps();

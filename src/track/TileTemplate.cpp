@@ -1,4 +1,4 @@
-// Template entities of a tile type and the per-tile clones made from them.
+// Template entities of a tile type, which load the meshes its placed tiles take.
 #include "track/TileTemplate.h"
 
 #include <OGRE/OgreEntity.h>
@@ -8,21 +8,10 @@
 
 #include <stdexcept>
 
-namespace
-{
-// Clones the entity's mesh (in the group of the mesh it copies) and makes an entity of it.
-Ogre::Entity* cloneEntity(Ogre::SceneManager& sceneManager, const Ogre::Entity& source, const std::string& meshName,
-                          const std::string& entityName)
-{
-    Ogre::MeshPtr mesh = source.getMesh()->clone(meshName);
-    return sceneManager.createEntity(entityName, mesh);
-}
-}
-
 TileTemplate::TileTemplate(const std::string& name, const std::string& renderMesh,
                            const std::vector<std::string>& physicMeshes, const std::vector<std::string>& smoothMeshes,
                            Ogre::SceneManager* sceneManager, bool lightMapped)
-    : sceneManager(sceneManager), name(name), lightMapped(lightMapped)
+    : sceneManager(sceneManager), name(name), renderMeshName(renderMesh), lightMapped(lightMapped)
 {
     try
     {
@@ -77,16 +66,12 @@ std::string TileTemplate::nextInstanceName()
     return name + "." + std::to_string(instanceCounter++);
 }
 
-std::string TileTemplate::createInstance(Ogre::Entity*& renderClone, std::vector<Ogre::MeshPtr>& physicMeshes,
+std::string TileTemplate::createInstance(std::vector<Ogre::MeshPtr>& physicMeshes,
                                          std::vector<Ogre::MeshPtr>& smoothMeshes)
 {
-    const std::string instance = nextInstanceName();
-    renderClone = renderEntity
-                      ? cloneEntity(*sceneManager, *renderEntity, instance + "_RenderMesh", instance + "_RenderEntity")
-                      : nullptr;
     for (const Ogre::Entity* entity : physicEntities)
         physicMeshes.push_back(entity->getMesh());
     for (const Ogre::Entity* entity : smoothEntities)
         smoothMeshes.push_back(entity->getMesh());
-    return instance;
+    return nextInstanceName();
 }

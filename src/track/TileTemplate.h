@@ -1,5 +1,6 @@
-// The template entities of one tile type, from which a placed tile clones its own render
-// mesh and entity. Lives only while the loaded track makes one tile from it.
+// The template entities of one tile type and turn: they load the meshes a placed tile takes
+// (its render mesh it copies when it is shown). Lives only while the loaded track makes its
+// tiles, shared by every tile of the type and turn.
 #pragma once
 
 #include <OGRE/OgreMesh.h>
@@ -29,13 +30,13 @@ public:
     // name + "." + the instance counter, which then goes up.
     std::string nextInstanceName();
     bool isLightMapped() const { return lightMapped; }
-    // Clones the render mesh and makes the instance's entity; returns the instance name.
-    // renderEntity is null when the template has no render mesh. The physics meshes are the
-    // type's own, not copies: the collision shapes are made from them placed, so a full
-    // track does not hold thousands of engine copies while it builds.
-    std::string createInstance(Ogre::Entity*& renderEntity, std::vector<Ogre::MeshPtr>& physicMeshes,
-                               std::vector<Ogre::MeshPtr>& smoothMeshes);
+    // The next instance's name, and the physics meshes it is to take: the type's own, not
+    // copies (the collision shapes are made from them placed), so a full track does not hold
+    // thousands of engine copies while it builds.
+    std::string createInstance(std::vector<Ogre::MeshPtr>& physicMeshes, std::vector<Ogre::MeshPtr>& smoothMeshes);
     Ogre::SceneManager* getSceneManager() const { return sceneManager; }
+    // The render mesh's resource name; empty without one.
+    const std::string& getRenderMeshName() const { return renderMeshName; }
 
 private:
     Ogre::Entity* createTemplateEntity(const std::string& entityName, const std::string& meshName);
@@ -47,5 +48,6 @@ private:
     std::vector<Ogre::Entity*> physicEntities;
     std::vector<Ogre::Entity*> smoothEntities;
     std::string name;
+    std::string renderMeshName;
     bool lightMapped;
 };

@@ -75,7 +75,8 @@ TrackTile::TrackTile(TrackScene* scene, TileTemplate& tileTemplate, int renderRo
       physicOffset(physicOffset),
       lightMapped(tileTemplate.isLightMapped())
 {
-    name = tileTemplate.createInstance(renderClone, physicMeshes, smoothMeshes);
+    name = tileTemplate.createInstance(physicMeshes, smoothMeshes);
+    renderMeshName = tileTemplate.getRenderMeshName();
 }
 
 TrackTile::~TrackTile()
@@ -93,18 +94,13 @@ TrackTile::~TrackTile()
     Ogre::SceneManager* sceneManager = scene ? scene->getSceneManager() : nullptr;
     if (!sceneManager)
         return;
+    keepMesh = false;
+    dropMesh();
     if (node)
         sceneManager->destroySceneNode(node);
-    if (entity)
-        sceneManager->destroyEntity(entity);
-    if (renderClone)
-    {
-        sceneManager->destroyEntity(renderClone);
-        Ogre::MeshManager::getSingleton().remove(name + "_RenderMesh");
-    }
 }
 
-void TrackTile::build(int x, int y, const MapObject& track)
+void TrackTile::build(int x, int y, const MapObject& track, bool shown, SharedShapes* sharedShapes)
 {
     if (!scene || node)
         return;
@@ -114,29 +110,85 @@ void TrackTile::build(int x, int y, const MapObject& track)
     const Ogre::Vector2 centre = track.getTileCentre(x, y);
     const Ogre::Vector3 position(centre.x, verticalScale, centre.y);
     const Ogre::Matrix4 world = translation(position);
-    const Ogre::Quaternion renderTurn = quarterTurns(renderRotation);
-    const Ogre::Matrix4 renderLocal = localMatrix(horizontalScale, renderTurn, renderOffset);
+    placedWorld = world;
+    placedLocal = localMatrix(horizontalScale, quarterTurns(renderRotation), renderOffset);
     const Ogre::Matrix4 physicLocal = localMatrix(horizontalScale, quarterTurns(physicRotation), physicOffset);
 
-    if (renderClone)
-        transformMesh(renderClone->getMesh(), world, renderLocal, renderTurn);
-
-    Ogre::SceneManager* sceneManager = scene->getSceneManager();
-    node = sceneManager->getRootSceneNode()->createChildSceneNode(position, Ogre::Quaternion::IDENTITY);
-    if (renderClone)
+    node = scene->getSceneManager()->createSceneNode();
+    node->setPosition(position);
+    if (Ogre::MeshPtr mesh = renderMeshName.empty() ? nullptr : Ogre::MeshManager::getSingleton().getByName(renderMeshName))
     {
-        entity = sceneManager->createEntity(name, name + "_RenderMesh");
-        entity->setCastShadows(false);
-        node->attachObject(entity);
+        // Until the mesh is made: the type's, placed and turned.
+        worldBounds = mesh->getBounds();
+        worldBounds.transform(world * placedLocal);
     }
-    addCollisionShapes(physicMeshes, false, world, physicLocal);
-    addCollisionShapes(smoothMeshes, true, world, physicLocal);
+    addCollisionShapes(physicMeshes, false, world, physicLocal, sharedShapes);
+    addCollisionShapes(smoothMeshes, true, world, physicLocal, sharedShapes);
     physicMeshes.clear();
     smoothMeshes.clear();
+    if (shown)
+        setShown(true);
+}
+
+void TrackTile::makeMesh()
+{
+    if (entity || !node || renderMeshName.empty())
+        return;
+    Ogre::MeshPtr type = Ogre::MeshManager::getSingleton().getByName(renderMeshName);
+    if (!type)
+        return;
+    type->load();  // nothing holds it between the load and a tile coming near
+    Ogre::MeshPtr mesh = type->clone(name + "_RenderMesh");
+    transformMesh(mesh, placedWorld, placedLocal, quarterTurns(renderRotation));
+    Ogre::SceneManager* sceneManager = scene->getSceneManager();
+    entity = sceneManager->createEntity(name, mesh);
+    entity->setCastShadows(false);
+    for (size_t i = 0; i < materials.size() && i < entity->getNumSubEntities(); ++i)
+        if (materials[i])
+            entity->getSubEntity(i)->setMaterial(materials[i]);
+    node->attachObject(entity);
+    worldBounds = mesh->getBounds();
+    worldBounds.transform(placedWorld);
+}
+
+void TrackTile::dropMesh()
+{
+    if (!entity || keepMesh)
+        return;
+    scene->getSceneManager()->destroyEntity(entity);
+    entity = nullptr;
+    Ogre::MeshManager::getSingleton().remove(name + "_RenderMesh");
+}
+
+void TrackTile::setShown(bool shown)
+{
+    if (!node || shown == isShown())
+        return;
+    Ogre::SceneNode* root = scene->getSceneManager()->getRootSceneNode();
+    if (shown)
+    {
+        makeMesh();
+        root->addChild(node);
+    }
+    else
+    {
+        root->removeChild(node);
+        dropMesh();
+    }
+}
+
+bool TrackTile::isShown() const
+{
+    return node && node->getParent();
+}
+
+Ogre::Vector3 TrackTile::placeRenderPoint(const Ogre::Vector3& meshPoint) const
+{
+    return placedWorld * drape(meshPoint, placedWorld, placedWorld.inverse(), placedLocal);
 }
 
 void TrackTile::addCollisionShapes(const std::vector<Ogre::MeshPtr>& meshes, bool smooth, const Ogre::Matrix4& world,
-                                   const Ogre::Matrix4& local)
+                                   const Ogre::Matrix4& local, SharedShapes* sharedShapes)
 {
     PhysicBase* physics = scene->getPhysicBase();
     const Ogre::Matrix4 worldInverse = world.inverse();
@@ -144,8 +196,13 @@ void TrackTile::addCollisionShapes(const std::vector<Ogre::MeshPtr>& meshes, boo
     for (const Ogre::MeshPtr& mesh : meshes)
     {
         std::string shapeName = name + "Shape" + std::to_string(shapes.size());
+        std::shared_ptr<nxOgre::NxTriangleMesh>* model =
+            sharedShapes ? &sharedShapes->models[std::make_pair(mesh->getName(), smooth)] : nullptr;
         auto shape = std::make_unique<nxOgre::meshShapeSR>(mesh, "tile '" + name + "' (" + mesh->getName() + ")",
-                                                           scene->getPhysicScene(), smooth, place);
+                                                           scene->getPhysicScene(), smooth, place,
+                                                           model ? *model : nullptr);
+        if (model && !*model)
+            *model = shape->getShapeDescription().meshData;
         // A mesh that could not be cooked is in the physics log; there is nothing to register.
         if (!shape->hasFailed())
             physics->addStaticShape(shapeName, &shape->getShapeDescription(), world.getTrans());
@@ -210,32 +267,39 @@ void TrackTile::transformMesh(const Ogre::MeshPtr& mesh, const Ogre::Matrix4& wo
 LightMapTally TrackTile::bakeLightMaps(SharedLightMaps& shared)
 {
     LightMapTally tally;
-    if (!lightMapped || !renderClone || !entity)
+    Ogre::MeshPtr type = renderMeshName.empty() ? nullptr : Ogre::MeshManager::getSingleton().getByName(renderMeshName);
+    if (!lightMapped || !node || !type)
         return tally;
     lightMaps.clear();
     const size_t dot = name.find('.');
     if (dot == std::string::npos)
         return tally;
     const std::string base = name.substr(0, dot);
-    for (size_t i = 0; i < entity->getNumSubEntities(); ++i)
+    materials.assign(type->getNumSubMeshes(), nullptr);
+    for (unsigned short i = 0; i < type->getNumSubMeshes(); ++i)
     {
         const std::string key = base + "_" + std::to_string(i);
-        Ogre::SubEntity* subEntity = entity->getSubEntity(i);
-        std::shared_ptr<CLightMap>& map = shared.maps[key + "|" + subEntity->getMaterialName()];
+        std::shared_ptr<CLightMap>& map = shared.maps[key + "|" + type->getSubMesh(i)->getMaterialName()];
         if (map)
-        {
-            // Without a renderer there is no material, only the light values.
-            if (map->getMaterial())
-                subEntity->setMaterial(map->getMaterial());
-            ++tally.fromCache;
-        }
-        else if ((map = loadCachedLightMap(subEntity, key)))
             ++tally.fromCache;
         else
         {
-            map = bakeLightMap(subEntity, key, shared.raysReady);
-            ++tally.baked;
+            // Made on this tile's own mesh, which it keeps from now on.
+            makeMesh();
+            keepMesh = true;
+            Ogre::SubEntity* subEntity = entity->getSubEntity(i);
+            if ((map = loadCachedLightMap(subEntity, key)))
+                ++tally.fromCache;
+            else
+            {
+                map = bakeLightMap(subEntity, key, shared.raysReady);
+                ++tally.baked;
+            }
         }
+        // Without a renderer there is no material, only the light values.
+        materials[i] = map->getMaterial();
+        if (entity && materials[i])
+            entity->getSubEntity(i)->setMaterial(materials[i]);
         lightMaps.push_back(map);
     }
     return tally;
@@ -282,7 +346,7 @@ std::shared_ptr<CLightMap> TrackTile::bakeLightMap(Ogre::SubEntity* subEntity, c
                                                    bool& raysReady)
 {
     if (!raysReady && scene->getPhysicBase())
-        scene->getPhysicBase()->setPaging(false);
+        scene->getPhysicBase()->setPaging(true);
     raysReady = true;
     auto map = std::make_shared<CLightMap>(scene->getPhysicBase(), subEntity, kLightMapTexelsPerUnit, 0, false,
                                            lightMapParameters());

@@ -1,9 +1,12 @@
 // One placed tile of a loaded track: its own copy of the tile type's render mesh, turned,
 // scaled to the terrain and draped over it, shown on a node at the tile centre, with one
 // collision shape per physics mesh (draped the same way) in the paged store and, for tiles that ask for it,
-// lightmaps shared by every tile of the type through the disk cache.
+// lightmaps shared by every tile of the type through the disk cache. The copy of the render
+// mesh may be made only while the tile is shown: a full track's copies took most of a gigabyte.
 #pragma once
 
+#include <OGRE/OgreAxisAlignedBox.h>
+#include <OGRE/OgreMaterial.h>
 #include <OGRE/OgreMatrix4.h>
 #include <OGRE/OgreMesh.h>
 #include <OGRE/OgreQuaternion.h>
@@ -12,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ogre
@@ -23,6 +27,7 @@ class SubEntity;
 namespace nxOgre
 {
 class meshShapeSR;
+class NxTriangleMesh;
 }
 class CLightMap;
 struct LightMapBakeParameters;
@@ -49,9 +54,16 @@ struct LightMapTally
 struct SharedLightMaps
 {
     std::map<std::string, std::shared_ptr<CLightMap>> maps;
-    // Set once paging is off for the first bake: its rays must meet every collision shape,
-    // and making them all is worth it only when something is baked.
+    // Set once paging is on for the first bake: its rays bring in the collision shapes
+    // along them, which is worth it only when something is baked.
     bool raysReady = false;
+};
+
+// The collision meshes of one track load by source mesh and smoothness: the tiles of a type
+// have the same triangles and materials, only placed elsewhere, so they share them.
+struct SharedShapes
+{
+    std::map<std::pair<std::string, bool>, std::shared_ptr<nxOgre::NxTriangleMesh>> models;
 };
 
 class TrackTile
@@ -60,17 +72,18 @@ public:
     static constexpr float kLightMapTexelsPerUnit = 5.0f;
     static constexpr float kLightMapSurfaceOffset = 0.1f;  // world units
 
-    // Clones the template's meshes and entities; the template is not kept. Rotations in
-    // quarter turns, offsets in grid cells.
+    // Takes the template's meshes by name; the template is not kept. Rotations in quarter
+    // turns, offsets in grid cells.
     TrackTile(TrackScene* scene, TileTemplate& tileTemplate, int renderRotation, int physicRotation,
               const Ogre::Vector2& renderOffset, const Ogre::Vector2& physicOffset);
     ~TrackTile();
     TrackTile(const TrackTile&) = delete;
     TrackTile& operator=(const TrackTile&) = delete;
 
-    // Drapes the meshes on the terrain at grid cell (x, y), shows the tile and registers
-    // its collision shapes. Once; later calls do nothing.
-    void build(int x, int y, const MapObject& track);
+    // Places the tile on grid cell (x, y) and registers its collision shapes, draped on the
+    // terrain (sharing what they can with the shapes of other tiles, when given); with shown,
+    // makes its render mesh and shows it. Once; later calls do nothing.
+    void build(int x, int y, const MapObject& track, bool shown = true, SharedShapes* sharedShapes = nullptr);
     // Turns, scales and drapes one mesh: each vertex goes where drape puts it; normals are
     // turned by rotation.
     void transformMesh(const Ogre::MeshPtr& mesh, const Ogre::Matrix4& world, const Ogre::Matrix4& local,
@@ -79,11 +92,26 @@ public:
     Ogre::Vector3 drape(const Ogre::Vector3& v, const Ogre::Matrix4& world, const Ogre::Matrix4& worldInverse,
                         const Ogre::Matrix4& local) const;
     // Lightmaps from the ones shared, the cache, or baked and stored (and then shared);
-    // nothing without the lightmap flag or before the tile is built.
+    // nothing without the lightmap flag or before the tile is built. A tile whose mesh a map
+    // is made on keeps its mesh from then on; the others take the map's material whenever
+    // they make theirs.
     LightMapTally bakeLightMaps(SharedLightMaps& shared);
 
     const std::string& getName() const { return name; }
+    // The tile type's render mesh (a resource name), which every tile of the type clones.
+    const std::string& getRenderMeshName() const { return renderMeshName; }
     Ogre::SceneNode* getNode() const { return node; }
+    // Puts the built tile into the scene (its mesh made first when it has none) or takes it
+    // out (its mesh let go, unless a lightmap was made on it).
+    void setShown(bool shown);
+    bool isShown() const;
+    // The tile's box in the world, once built: its mesh's, or while it has none, the type's
+    // mesh placed without the terrain's heights.
+    const Ogre::AxisAlignedBox& getWorldBounds() const { return worldBounds; }
+    // Where a point of the type's unturned render mesh lies in the world on the built tile:
+    // turned, scaled and draped as the tile's own vertices are.
+    Ogre::Vector3 placeRenderPoint(const Ogre::Vector3& meshPoint) const;
+    // The tile's entity while it has its render mesh, else null.
     Ogre::Entity* getEntity() const { return entity; }
     // The names under which the collision shapes are registered in the paged store.
     const std::vector<std::string>& getShapeNames() const { return shapeNames; }
@@ -97,7 +125,10 @@ public:
 private:
     // The shapes of the type's physics meshes, draped where the tile lies.
     void addCollisionShapes(const std::vector<Ogre::MeshPtr>& meshes, bool smooth, const Ogre::Matrix4& world,
-                            const Ogre::Matrix4& local);
+                            const Ogre::Matrix4& local, SharedShapes* sharedShapes);
+    // The copy of the type's render mesh, draped, and its entity on the node; once.
+    void makeMesh();
+    void dropMesh();
     LightMapBakeParameters lightMapParameters() const;
     std::shared_ptr<CLightMap> loadCachedLightMap(Ogre::SubEntity* subEntity, const std::string& key);
     std::shared_ptr<CLightMap> bakeLightMap(Ogre::SubEntity* subEntity, const std::string& key, bool& raysReady);
@@ -106,11 +137,16 @@ private:
     std::vector<std::unique_ptr<nxOgre::meshShapeSR>> shapes;  // plain ones first
     std::vector<std::string> shapeNames;
     std::string name;
-    Ogre::Entity* renderClone = nullptr;
+    std::string renderMeshName;
     std::vector<Ogre::MeshPtr> physicMeshes;  // the tile type's, shared; dropped once built
     std::vector<Ogre::MeshPtr> smoothMeshes;
-    Ogre::Entity* entity = nullptr;  // the one shown
+    Ogre::Entity* entity = nullptr;  // on its own copy of the render mesh, while it has one
     Ogre::SceneNode* node = nullptr;
+    std::vector<Ogre::MaterialPtr> materials;  // per sub-entity, the lightmaps' (or none)
+    bool keepMesh = false;                     // a lightmap was made on it
+    Ogre::AxisAlignedBox worldBounds;
+    Ogre::Matrix4 placedWorld = Ogre::Matrix4::IDENTITY;  // the render mesh's placing, once built
+    Ogre::Matrix4 placedLocal = Ogre::Matrix4::IDENTITY;
     std::vector<std::shared_ptr<CLightMap>> lightMaps;
     int renderRotation;
     int physicRotation;

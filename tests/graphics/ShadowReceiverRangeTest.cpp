@@ -90,6 +90,34 @@ TEST(ShadowReceiverRange, ObjectsChangeQueueAsTheCameraMovesAndOthersKeepTheirs)
     range.clear();
     HeadlessOgre::root().destroySceneManager(scene);
 }
+// A track tile leaves the scene when the far view takes it over, and comes back later.
+TEST(ShadowReceiverRange, AnObjectLetGoIsBackInTheMainQueueAndNoLongerMoved)
+{
+    HeadlessOgre::root();
+    Ogre::SceneManager* scene = HeadlessOgre::createSceneManager();
+    scene->setShadowFarDistance(15.0f);
+    Ogre::ManualObject* tile = triangleAt(scene, "tile", Ogre::Vector3(500, 0, 0));
+    {
+        ShadowReceiverRange range(scene);
+        range.add(tile);
+        range.update(Ogre::Vector3(0, 5, 0));
+        ASSERT_EQ(tile->getRenderQueueGroup(), ShadowReceiverRange::kFarQueue);
+
+        range.remove(tile);
+        EXPECT_EQ(range.size(), 0u);
+        EXPECT_EQ(tile->getRenderQueueGroup(), ShadowReceiverRange::kNearQueue);
+        EXPECT_EQ(tile->getListener(), nullptr);
+        range.update(Ogre::Vector3(0, 5, 0));
+        EXPECT_EQ(tile->getRenderQueueGroup(), ShadowReceiverRange::kNearQueue);
+        range.remove(tile);  // not held: nothing happens
+
+        range.add(tile);  // taken again, as a tile coming back
+        range.update(Ogre::Vector3(0, 5, 0));
+        EXPECT_EQ(tile->getRenderQueueGroup(), ShadowReceiverRange::kFarQueue);
+    }
+    HeadlessOgre::root().destroySceneManager(scene);
+}
+
 // A page of far trees is destroyed while the race goes on: the range must not touch it again.
 TEST(ShadowReceiverRange, AnObjectDestroyedWhileHeldIsDroppedAndListenersAreLeftAsFound)
 {

@@ -179,3 +179,50 @@ TEST_F(MeshFixture, AMeshWithoutTrianglesFailsQuietly)
     EXPECT_FALSE(shape.getShapeDescription().meshData);
     manager->destroyEntity(entity);
 }
+
+// The tiles of a type have the same triangles, only placed elsewhere: a shape made like another
+// from the same mesh shares its triangles and materials, holds its own points, and is met by
+// rays where it lies. A model of another mesh is not taken.
+TEST_F(MeshFixture, AShapeMadeLikeAnotherSharesItsTrianglesAndKeepsItsOwnPoints)
+{
+    for (Ogre::MeshPtr mesh : {twoSquareMesh("placed squares", 0.0f), sharedVertexMesh("placed shared squares")})
+    {
+        SCOPED_TRACE(mesh->getName());
+        const auto raised = [](float by) { return [by](const Ogre::Vector3& p) { return p + Ogre::Vector3(0, by, 0); }; };
+        nxOgre::meshShapeSR first(mesh, "first", scene, false, raised(1.0f));
+        const nxOgre::NxTriangleMeshPtr& model = first.getShapeDescription().meshData;
+        ASSERT_TRUE(model);
+        nxOgre::meshShapeSR second(mesh, "second", scene, true, raised(3.0f), model);
+        const nxOgre::NxTriangleMeshPtr& alike = second.getShapeDescription().meshData;
+        ASSERT_TRUE(alike);
+        ASSERT_NE(alike, model);
+        EXPECT_EQ(&alike->getTriangles(), &model->getTriangles()) << "shared, not copied";
+        EXPECT_EQ(alike->getTriangles(), model->getTriangles());
+        for (int t = 0; t < 4; ++t)
+            EXPECT_EQ(alike->getTriangleMaterial(t), model->getTriangleMaterial(t)) << t;
+        ASSERT_EQ(alike->getPoints().size(), model->getPoints().size());
+        for (size_t i = 1; i < alike->getPoints().size(); i += 3)
+            EXPECT_FLOAT_EQ(alike->getPoints()[i], model->getPoints()[i] + 2.0f);
+        EXPECT_EQ(second.getShapeDescription().meshFlags, nxOgre::NX_MESH_SMOOTH_SPHERE_COLLISIONS);
+
+        nxOgre::NxActorDesc desc;
+        desc.shapes = {second.getDescription()};
+        nxOgre::NxActor* actor = scene->createActor(desc);
+        ASSERT_NE(actor, nullptr);
+        nxOgre::NxRaycastHit hit;
+        ASSERT_TRUE(scene->raycastClosestShape(nxOgre::NxRay{{0.5f, 9, 0.2f}, {0, -1, 0}}, nxOgre::NX_ALL_SHAPES, hit));
+        EXPECT_NEAR(hit.worldImpact.y(), 3.0f, 1e-4f);
+        EXPECT_EQ(hit.materialIndex, grass->getMaterialIndex());
+        scene->releaseActor(actor);
+    }
+    // Another mesh's model has other points: the shape is cooked on its own.
+    Ogre::MeshPtr fewer = sharedVertexMesh("six points");
+    Ogre::MeshPtr more = twoSquareMesh("eight points", 0.0f);
+    nxOgre::meshShapeSR sixes(fewer, "six", scene, false, [](const Ogre::Vector3& p) { return p; });
+    nxOgre::meshShapeSR eights(more, "eight", scene, false, [](const Ogre::Vector3& p) { return p; },
+                               sixes.getShapeDescription().meshData);
+    ASSERT_FALSE(eights.hasFailed());
+    EXPECT_EQ(eights.getShapeDescription().meshData->getVertexCount(), 8u);
+    EXPECT_NE(&eights.getShapeDescription().meshData->getTriangles(),
+              &sixes.getShapeDescription().meshData->getTriangles());
+}

@@ -233,3 +233,82 @@ TEST_F(PagingFixture, BoxComesToRestOnAPagedMesh)
     EXPECT_NEAR(crate->getGlobalPosition().y(), 3.5f, 0.01f);
     EXPECT_TRUE(physics.isCellLoaded(cellIndex(8, 8)));
 }
+
+// A lightmap's rays bring in the cells along them and not every cell of a full track at once.
+TEST_F(PagingFixture, RaysBringInTheCellsAlongThemAndTheLongestUnneededGo)
+{
+    fillCells(0, kGrid - 1, 0, kGrid - 1);
+    physics.pageAlong(cellCentre(5, 5), cellCentre(5, 5, 100.0f));
+    EXPECT_TRUE(loadedCells().empty()) << "nothing without paging";
+    physics.setPaging(true);
+
+    // Straight up at a cell's centre: it and its neighbours.
+    physics.pageAlong(cellCentre(5, 5), cellCentre(5, 5, 100.0f));
+    EXPECT_EQ(loadedCells(), block3x3(5, 5));
+    // Along a row: the cells it crosses, a cell either side, added to those in already.
+    physics.pageAlong(cellCentre(10, 20), cellCentre(14, 20, 50.0f));
+    std::set<unsigned> expected = block3x3(5, 5);
+    for (unsigned x = 9; x <= 15; ++x)
+        for (unsigned z = 19; z <= 21; ++z)
+            expected.insert(cellIndex(x, z));
+    EXPECT_EQ(loadedCells(), expected);
+    // The grid's edge and a ray off the grid.
+    physics.pageAlong(Ogre::Vector3(-500, 0, -500), Ogre::Vector3(-400, 100, -400));
+    EXPECT_EQ(loadedCells(), expected);
+
+    // Row by row, as a terrain's lightmap is baked: never more than the kept cells at once,
+    // and the cells of the last rows are in.
+    for (unsigned z = 1; z + 1 < kGrid; ++z)
+        for (unsigned x = 1; x + 1 < kGrid; ++x)
+        {
+            physics.pageAlong(cellCentre(x, z), cellCentre(x, z, 100.0f));
+            ASSERT_LE(loadedCells().size(), PhysicBase::kRayCellsKept + 9);
+        }
+    for (unsigned x = 0; x < kGrid; ++x)
+        EXPECT_TRUE(physics.isCellLoaded(cellIndex(x, kGrid - 1))) << x;
+    EXPECT_EQ(physics.getPagedActorCount(), loadedCells().size());
+
+    // A ray across the whole grid brings in every cell.
+    physics.pageAlong(cellCentre(0, 0), cellCentre(kGrid - 1, kGrid - 1));
+    EXPECT_EQ(loadedCells().size(), static_cast<size_t>(kGrid * kGrid));
+}
+
+// A forest's trees: one model, each actor a pose and a number, made as its cell loads.
+TEST_F(PagingFixture, ActorSeriesPageWithTheirNumberedNamesAndGoAsOne)
+{
+    nxOgre::NxActorDesc trunk;
+    trunk.shapes = {&block};
+    const unsigned palms = physics.addStaticActorSeries("palm", trunk);
+    const unsigned pines = physics.addStaticActorSeries("pine", trunk);
+    const Ogre::Quaternion quarter(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    physics.addSeriesActor(palms, 7, cellCentre(3, 3, 1.0f), Ogre::Quaternion::IDENTITY);
+    physics.addSeriesActor(palms, 8, cellCentre(20, 20, 1.0f), quarter);
+    physics.addSeriesActor(pines, 0, cellCentre(20, 20, 1.0f) + Ogre::Vector3(30, 0, 0), Ogre::Quaternion::IDENTITY);
+    physics.addSeriesActor(pines, 1, Ogre::Vector3(-900, 0, -900), Ogre::Quaternion::IDENTITY);  // off the grid
+    EXPECT_EQ(physics.getPagedActorCount(), 0u) << "made only as their cells load";
+
+    physics.setPaging(false);
+    EXPECT_EQ(loadedCells(), (std::set<unsigned>{cellIndex(3, 3), cellIndex(20, 20)}));
+    EXPECT_EQ(physics.getPagedActorCount(), 3u);
+    const auto hit = [&](const Ogre::Vector3& at) {
+        nxOgre::NxRaycastHit result;
+        const bool met = scene->raycastClosestShape(nxOgre::NxRay{{at.x, 10, at.z}, {0, -1, 0}},
+                                                    nxOgre::NX_STATIC_SHAPES, result);
+        return met ? result.actor->getName() : std::string();
+    };
+    EXPECT_EQ(hit(cellCentre(3, 3)), "palm7");
+    EXPECT_EQ(hit(cellCentre(20, 20)), "palm8");
+    EXPECT_EQ(hit(cellCentre(20, 20) + Ogre::Vector3(30, 0, 0)), "pine0");
+
+    physics.removeStaticActorSeries(palms);
+    physics.setPaging(false);
+    EXPECT_EQ(physics.getPagedActorCount(), 1u) << "the pines stay";
+    EXPECT_NE(hit(cellCentre(3, 3)), "palm7");
+    EXPECT_EQ(hit(cellCentre(20, 20) + Ogre::Vector3(30, 0, 0)), "pine0");
+
+    physics.clearPagedActors();
+    physics.setPaging(false);
+    EXPECT_EQ(physics.getPagedActorCount(), 0u) << "cleared series actors are forgotten";
+    physics.removeStaticActorSeries(pines);  // after a clearing: nothing left to remove
+    physics.removeStaticActorSeries(99);     // no such series
+}

@@ -213,8 +213,10 @@ TEST_F(MapObjectTest, TileOnATakenCellReplacesTheEarlierOne)
     EXPECT_EQ(2, track.getTileCount());
     const std::string name = track.getTile(5, 5)->getName();
     EXPECT_EQ("Tall.", name.substr(0, 5));
-    // The earlier tile is gone with its meshes and entities: one display clone per remaining
-    // tile (the collision shapes are made from the tile types' meshes, not from copies).
+    // Loading makes no copies of meshes; built, the tiles have one display copy each and the
+    // earlier tile none (the collision shapes are made from the tile types' meshes).
+    EXPECT_EQ(0u, entityCount());
+    track.buildTiles();
     EXPECT_EQ(2u, entityCount());
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
     size_t clones = 0;

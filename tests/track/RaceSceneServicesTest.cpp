@@ -55,11 +55,11 @@ TEST_F(RaceSceneServices, TrackBuiltInTheSceneGoesWithIt)
         MapObject& track = *scene.getMapObject();
         track.setScale(scene.getTerrainObject()->getHorizontalScale(), scene.getTerrainObject()->getPageSize());
         track.load("../media/maps/TestLoop.map");
-        tileMeshes = countMeshes("_RenderMesh");
         // The collision shapes are made from the tile types' own physics meshes: no tile
         // holds an engine copy of them, before or after it is built.
         EXPECT_EQ(0u, countMeshes("_Physic"));
         track.buildTiles();
+        tileMeshes = countMeshes("_RenderMesh");
         EXPECT_EQ(0u, countMeshes("_Physic"));
         track.buildTrackSpline();
         track.createBoundaries();

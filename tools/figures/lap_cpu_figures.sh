@@ -4,9 +4,11 @@
 # from the race's first frame to the finish. On a shared, loaded machine the frame rate
 # follows the other loads; the CPU time per frame moves less (though it still grows with the
 # load), so settings and changes can be compared against each other in one sitting.
-# usage: bash tools/figures/lap_cpu_figures.sh [build folder] [track] [runs] [settings] [processors]
+# usage: bash tools/figures/lap_cpu_figures.sh [build folder] [track] [runs] [settings] [processors] [seconds]
+#   track: a built-in track's name, or the path of a track file
 #   settings: elements inside <Graphics> (none: the game's own defaults)
 #   processors: a taskset list the game is pinned to (default: not pinned)
+#   seconds: drive only this long by the race clock, not to the finish (a track too long to lap)
 # Each run prints "lap <track> run <n>: frames <n> fps <wall> cpu_ms_per_frame <ms> triangles
 # <mean> batches <mean> peak_mb <MB>"; the last line gives the medians.
 set -euo pipefail
@@ -16,6 +18,7 @@ track=${2:-TestLoop}
 runs=${3:-3}
 settings=${4:-}
 RACE_CORES=${5:-}
+drive_seconds=${6:-}
 source "$root/tests/e2e/game_harness.sh" "$build"
 source "$root/tests/e2e/racedriver_harness.sh"
 start_xvfb
@@ -37,9 +40,13 @@ for run in $(seq "$runs"); do
     start_race "$track" "$settings"
     wait_for_output "race ready" 1 120
     cpu0=$(cpu_ms) frames0=$(frames_so_far) wall0=$(date +%s%N)
-    wait_for_more "$DEBUG_LOG" 0 60 "^Race started" || fail "$track: the race did not start"
+    wait_for_more "$DEBUG_LOG" "^Race started" 0 60 || fail "$track: the race did not start"
     select_driver 1
-    wait_for_more "$DEBUG_LOG" 0 "$LAP_LIMIT" "^Finish at" || fail "$track: no finish within ${LAP_LIMIT}s"
+    if [ -n "$drive_seconds" ]; then
+        wait_for_log_by_race_clock "$drive_seconds" 1 "^Finish at" || true
+    else
+        wait_for_more "$DEBUG_LOG" "^Finish at" 0 "$LAP_LIMIT" || fail "$track: no finish within ${LAP_LIMIT}s"
+    fi
     cpu1=$(cpu_ms) frames1=$(frames_so_far) wall1=$(date +%s%N)
     end_race
     read -r triangles batches < <(awk '$1 == "fps" { t += $4; b += $6; n++ }
@@ -49,9 +56,9 @@ for run in $(seq "$runs"); do
         'BEGIN { f = f1 - f0; if (f < 1) f = 1; printf "%d %.1f %.2f", f, f / ((w1 - w0) / 1e9), (c1 - c0) / f }')
     read -r frames fps per_frame <<<"$line"
     echo "$fps $per_frame $peak" >>"$WORK/laps"
-    echo "lap $track run $run: frames $frames fps $fps cpu_ms_per_frame $per_frame triangles $triangles" \
+    echo "lap $(basename "$track" .map) run $run: frames $frames fps $fps cpu_ms_per_frame $per_frame triangles $triangles" \
         "batches $batches peak_mb $peak"
 done
-echo "lap $track: fps $(awk '{ print $1 }' "$WORK/laps" | median)" \
+echo "lap $(basename "$track" .map): fps $(awk '{ print $1 }' "$WORK/laps" | median)" \
     "cpu_ms_per_frame $(awk '{ print $2 }' "$WORK/laps" | median)" \
     "peak_mb $(awk '{ print $3 }' "$WORK/laps" | median) runs $runs"

@@ -31,14 +31,14 @@ end_race
 for run in $(seq "$runs"); do
     rm -f "$DEBUG_LOG"
     start_race "$track" "$settings"
-    wait_for_more "$DEBUG_LOG" 0 60 "^Race started" || fail "$track: the race did not start"
+    wait_for_more "$DEBUG_LOG" "^Race started" 0 60 || fail "$track: the race did not start"
     select_driver 1
     if [ -n "$drive_seconds" ]; then
         wait_for_log_by_race_clock "$drive_seconds" 1 "^Finish at" || true
         end_race
         lap="${drive_seconds} s driven"
     else
-        wait_for_more "$DEBUG_LOG" 0 "$LAP_LIMIT" "^Finish at" || fail "$track: no finish within ${LAP_LIMIT}s"
+        wait_for_more "$DEBUG_LOG" "^Finish at" 0 "$LAP_LIMIT" || fail "$track: no finish within ${LAP_LIMIT}s"
         end_race
         lap=$(grep -m 1 "^Finish at" "$DEBUG_LOG" | awk '{ print $3 }' | tr -d ,)
     fi

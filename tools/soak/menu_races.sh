@@ -29,12 +29,12 @@ menu_race() {
     levels=$(count_in "$OGRE_LOG" "enter LevelMenuState: done!")
     pauses=$(count_in "$OGRE_LOG" "In-game menu requested")
     click_play
-    wait_for_more "$OGRE_LOG" "$levels" 30 "enter LevelMenuState: done!" || fail "race $MENU_RACES: no level menu"
+    wait_for_more "$OGRE_LOG" "enter LevelMenuState: done!" "$levels" 30 || fail "race $MENU_RACES: no level menu"
     click_at 0.3 "${MENU_TRACK_ROWS[$index]}"
     click_at 0.76 0.853  # Next
-    wait_for_more "$OGRE_LOG" "$loads" 120 "LoadState: the race runs on ../media/maps/$track.map" ||
+    wait_for_more "$OGRE_LOG" "LoadState: the race runs on ../media/maps/$track.map" "$loads" 120 ||
         fail "race $MENU_RACES: $track did not load"
-    wait_for_more "$DEBUG_LOG" "$starts" 60 "^Race started" || fail "race $MENU_RACES: no start on $track"
+    wait_for_more "$DEBUG_LOG" "^Race started" "$starts" 60 || fail "race $MENU_RACES: no start on $track"
     select_driver 1
     local limit=$((SECONDS + RACE_LIMIT))
     result=unfinished
@@ -47,7 +47,7 @@ menu_race() {
         sleep 0.2
     done
     if [ "$result" = finished ]; then
-        wait_for_more "$OGRE_LOG" "$over" 30 "race over: rank" || fail "race $MENU_RACES: no table after the finish"
+        wait_for_more "$OGRE_LOG" "race over: rank" "$over" 30 || fail "race $MENU_RACES: no table after the finish"
         # A run in the table asks for a name first.
         if ! grep "race over: rank" "$OGRE_LOG" | tail -n 1 | grep -q "rank 0"; then
             sleep 0.5
@@ -58,10 +58,10 @@ menu_race() {
         press_key Escape  # the table's way to the main menu
     else
         press_key Escape
-        wait_for_more "$OGRE_LOG" "$pauses" 30 "In-game menu requested" || fail "race $MENU_RACES: no in-game menu"
+        wait_for_more "$OGRE_LOG" "In-game menu requested" "$pauses" 30 || fail "race $MENU_RACES: no in-game menu"
         click_at $IN_GAME_MAIN_MENU
     fi
-    wait_for_more "$OGRE_LOG" "$menus" 60 "load layout MainMenu.xml" ||
+    wait_for_more "$OGRE_LOG" "load layout MainMenu.xml" "$menus" 60 ||
         fail "race $MENU_RACES: no main menu after $track"
     sleep 1  # the menu's first frames
     echo "race $MENU_RACES $track $result ghost $ghost $(process_usage | awk '{ print "rss_kb " $1 " fds " $2 }')"

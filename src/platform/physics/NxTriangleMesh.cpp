@@ -35,21 +35,43 @@ std::shared_ptr<NxTriangleMesh> NxTriangleMesh::create(const NxTriangleMeshDesc&
 
     std::shared_ptr<NxTriangleMesh> mesh(new NxTriangleMesh());
     mesh->points = desc.points;
-    mesh->triangles = desc.triangles;
-    mesh->materials = desc.materialIndices;
+    mesh->triangles = std::make_shared<const std::vector<std::uint32_t>>(desc.triangles);
+    mesh->materials = std::make_shared<const std::vector<NxMaterialIndex>>(desc.materialIndices);
+    mesh->makeArrays();
+    return mesh;
+}
 
+std::shared_ptr<NxTriangleMesh> NxTriangleMesh::createLike(const NxTriangleMesh& model, std::vector<float> points,
+                                                           std::string* error)
+{
+    if (points.size() != model.points.size())
+    {
+        if (error)
+            *error = std::to_string(points.size() / 3) + " points where the mesh it is like has " +
+                     std::to_string(model.points.size() / 3);
+        return nullptr;
+    }
+    std::shared_ptr<NxTriangleMesh> mesh(new NxTriangleMesh());
+    mesh->points = std::move(points);
+    mesh->triangles = model.triangles;
+    mesh->materials = model.materials;
+    mesh->makeArrays();
+    return mesh;
+}
+
+void NxTriangleMesh::makeArrays()
+{
     btIndexedMesh part;
-    part.m_numTriangles = static_cast<int>(triangleCount);
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->triangles.data());
+    part.m_numTriangles = static_cast<int>(triangles->size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(triangles->data());
     part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
-    part.m_numVertices = static_cast<int>(vertexCount);
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->points.data());
+    part.m_numVertices = static_cast<int>(points.size() / 3);
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(points.data());
     part.m_vertexStride = 3 * sizeof(float);
     part.m_indexType = PHY_INTEGER;
     part.m_vertexType = PHY_FLOAT;
-    mesh->arrays = std::make_unique<btTriangleIndexVertexArray>();
-    mesh->arrays->addIndexedMesh(part, PHY_INTEGER);
-    return mesh;
+    arrays = std::make_unique<btTriangleIndexVertexArray>();
+    arrays->addIndexedMesh(part, PHY_INTEGER);
 }
 
 void NxTriangleMesh::leaveIdle()
@@ -91,9 +113,9 @@ NxTriangleMesh::~NxTriangleMesh()
 
 NxMaterialIndex NxTriangleMesh::getTriangleMaterial(int triangle) const
 {
-    if (triangle < 0 || static_cast<std::size_t>(triangle) >= materials.size())
+    if (triangle < 0 || static_cast<std::size_t>(triangle) >= materials->size())
         return 0;
-    return materials[static_cast<std::size_t>(triangle)];
+    return (*materials)[static_cast<std::size_t>(triangle)];
 }
 
 void NxTriangleMesh::buildInternalEdgeInfo()

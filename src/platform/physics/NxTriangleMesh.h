@@ -5,6 +5,7 @@
 #include "platform/physics/material.h"
 
 #include <list>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -30,16 +31,21 @@ class NxTriangleMesh
 public:
     // Fails (returns null, with the reason in error) on empty or out-of-range data.
     static std::shared_ptr<NxTriangleMesh> create(const NxTriangleMeshDesc& desc, std::string* error);
+    // A mesh of other points on the same triangles and materials as `model`, which it shares
+    // rather than copies: the tiles of a type differ only in where their vertices lie. Fails
+    // when the point count is not the model's.
+    static std::shared_ptr<NxTriangleMesh> createLike(const NxTriangleMesh& model, std::vector<float> points,
+                                                      std::string* error);
     ~NxTriangleMesh();
     NxTriangleMesh(const NxTriangleMesh&) = delete;
     NxTriangleMesh& operator=(const NxTriangleMesh&) = delete;
 
     std::size_t getVertexCount() const { return points.size() / 3; }
-    std::size_t getTriangleCount() const { return triangles.size() / 3; }
+    std::size_t getTriangleCount() const { return triangles->size() / 3; }
     // The material of a triangle; 0 (the default material) when the mesh has none.
     NxMaterialIndex getTriangleMaterial(int triangle) const;
     const std::vector<float>& getPoints() const { return points; }
-    const std::vector<std::uint32_t>& getTriangles() const { return triangles; }
+    const std::vector<std::uint32_t>& getTriangles() const { return *triangles; }
 
     // The Bullet shape and its bounding-volume tree are built for the first actor that takes
     // them. When the last one gives them back they wait among the given idle shapes (the
@@ -57,12 +63,13 @@ private:
     friend class NxIdleMeshShapes;
 
     NxTriangleMesh() = default;
+    void makeArrays();
     void freeShape();
     void leaveIdle();
 
     std::vector<float> points;
-    std::vector<std::uint32_t> triangles;
-    std::vector<NxMaterialIndex> materials;
+    std::shared_ptr<const std::vector<std::uint32_t>> triangles;  // shared by meshes made alike
+    std::shared_ptr<const std::vector<NxMaterialIndex>> materials;
     std::unique_ptr<btTriangleIndexVertexArray> arrays;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
     std::unique_ptr<btTriangleInfoMap> edgeInfo;
