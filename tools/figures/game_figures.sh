@@ -25,15 +25,7 @@ logs="$build/figures"
 LAP_TRACK=TestLoop
 FULL_DRIVE_SECONDS=20  # race clock driven over the full track (too long to lap)
 
-# The graphics presets. The game names three qualities (low, medium, high) for its textures
-# and shadows; its defaults are everything on.
-PRESETS=(low medium high "everything on")
-PRESET_SETTINGS=(
-    '<Texture quality="0"/><Shadow enable="true" quality="0"/><LightMaps enable="false"/><Vegetation enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><AdvancedSky enable="false"/>'
-    '<Texture quality="1"/><Shadow enable="true" quality="1"/><LightMaps enable="true"/><Vegetation enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><AdvancedSky enable="false"/>'
-    '<Texture quality="2"/><Shadow enable="true" quality="2"/><LightMaps enable="true"/><Vegetation enable="true"/><HDR enable="false"/><MotionBlur enable="false"/><AdvancedSky enable="true"/>'
-    ''
-)
+source "$root/tools/figures/presets.sh"
 PRESET_MIN_FPS=("" 60 "" 60)
 FULL_MIN_FPS=("" 60 "" 30)
 
