@@ -89,7 +89,8 @@ public:
     // shape is filed by its position, its triangles reach over the border), so that a ray
     // along it meets what lies there without every shape in memory; the cells no ray has
     // needed for the longest go once more than kRayCellsKept are in. A segment over more
-    // than kRayCellsAtOnce cells puts every cell in.
+    // than kRayCellsAtOnce cells puts every cell in, and so does the first segment when no
+    // more than kRayCellsKept cells hold anything: a small track's rays then pay nothing.
     void pageAlong(const Ogre::Vector3& from, const Ogre::Vector3& to);
     void clearPagedActors();
     bool isCellLoaded(unsigned cellIndex) const { return cellIndex < loadedCells.size() && loadedCells[cellIndex]; }
@@ -110,6 +111,7 @@ private:
     void updateCells(bool loadAll);
     void unloadCells(bool forced);
     void visitCell(unsigned cellIndex);
+    bool cellHoldsAnything(unsigned cellIndex) const;
     // Takes a cell's actors out of the scene; the caller drops it from loadedCellList.
     void releaseCell(unsigned cellIndex);
     // The grid cell of a world position; none outside the grid.
@@ -140,6 +142,10 @@ private:
     std::vector<unsigned> loadedCellList;  // the cells whose loadedCells flag is set
     std::vector<unsigned> rayUse;          // per cell: the last pageAlong that needed it
     unsigned rayCount = 0;
+    // What pageAlong knows of the store since it last changed or a cell last went: nothing
+    // yet, every cell holding anything is in, or there are too many to hold them all.
+    enum class RayCells { unknown, allIn, paged };
+    RayCells rayCells = RayCells::unknown;
     PagedNamedStore<nxOgre::NxShapeDesc*> staticShapes;
     PagedNamedStore<nxOgre::NxActorDesc> staticActors;
     struct ActorSeries

@@ -40,6 +40,7 @@ void PhysicBase::addStaticShape(std::string& name, nxOgre::NxShapeDesc* shape, c
     if (name.empty())
         name = "SRPhysicBase_StaticShape_" + std::to_string(shapeNameCounter++);
     staticShapes.add(name, shape, position, cellOf(position));
+    rayCells = RayCells::unknown;
 }
 
 void PhysicBase::addStaticActor(const std::string& name, const nxOgre::NxActorDesc& actor,
@@ -50,6 +51,7 @@ void PhysicBase::addStaticActor(const std::string& name, const nxOgre::NxActorDe
     stored.name.clear();
     stored.name.shrink_to_fit();
     staticActors.add(name, std::move(stored), position, cellOf(position));
+    rayCells = RayCells::unknown;
 }
 
 unsigned PhysicBase::addStaticActorSeries(const std::string& prefix, const nxOgre::NxActorDesc& model)
@@ -69,6 +71,7 @@ void PhysicBase::addSeriesActor(unsigned series, std::uint32_t number, const Ogr
                                               {orientation.x, orientation.y, orientation.z, orientation.w},
                                               number,
                                               series});
+    rayCells = RayCells::unknown;
 }
 
 void PhysicBase::removeStaticActorSeries(unsigned series)
@@ -118,16 +121,22 @@ void PhysicBase::pagingUpdate()
     unloadCells(false);
 }
 
+bool PhysicBase::cellHoldsAnything(unsigned cellIndex) const
+{
+    return !staticShapes.inCell(cellIndex).empty() || !staticActors.inCell(cellIndex).empty() ||
+           seriesActors.count(cellIndex) != 0;
+}
+
 bool PhysicBase::loadCell(unsigned cellIndex)
 {
     if (!scene)
         return false;
     // Most cells around a car hold nothing: answer those without touching the scene.
+    if (!cellHoldsAnything(cellIndex))
+        return false;
     const auto& shapes = staticShapes.inCell(cellIndex);
     const auto& actors = staticActors.inCell(cellIndex);
     const auto series = seriesActors.find(cellIndex);
-    if (shapes.empty() && actors.empty() && series == seriesActors.end())
-        return false;
     const nxOgre::NxActorGroup staticGroup = scene->findGroupIndex("static");
     std::vector<nxOgre::NxActor*>& created = createdActors[cellIndex];
     if (!shapes.empty())
@@ -239,6 +248,7 @@ void PhysicBase::releaseCell(unsigned cellIndex)
         createdActors.erase(created);
     }
     loadedCells[cellIndex] = neededCells[cellIndex] = 0;
+    rayCells = RayCells::unknown;
 }
 
 void PhysicBase::unloadCells(bool forced)
@@ -275,6 +285,20 @@ void PhysicBase::pageAlong(const Ogre::Vector3& from, const Ogre::Vector3& to)
     cells(from.z, to.z, z0, z1);
     if (x1 < x0 || z1 < z0)
         return;  // wholly outside the grid
+    if (rayCells == RayCells::unknown)
+    {
+        size_t holding = 0;
+        for (unsigned cell = 0; cell < kGridSize * kGridSize; ++cell)
+            holding += cellHoldsAnything(cell) ? 1 : 0;
+        rayCells = RayCells::paged;
+        if (holding <= kRayCellsKept)
+        {
+            updateCells(true);
+            rayCells = RayCells::allIn;
+        }
+    }
+    if (rayCells == RayCells::allIn)
+        return;
     if (static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(z1 - z0 + 1) > kRayCellsAtOnce)
     {
         updateCells(true);
@@ -311,6 +335,7 @@ void PhysicBase::clearPagedActors()
     std::fill(loadedCells.begin(), loadedCells.end(), 0);
     std::fill(neededCells.begin(), neededCells.end(), 0);
     loadedCellList.clear();
+    rayCells = RayCells::unknown;
     staticActors.clear();
     // The series stay, empty: their numbers are still their owners'.
     seriesActors.clear();

@@ -273,6 +273,33 @@ TEST_F(PagingFixture, RaysBringInTheCellsAlongThemAndTheLongestUnneededGo)
     EXPECT_EQ(loadedCells().size(), static_cast<size_t>(kGrid * kGrid));
 }
 
+// A small track's rays: every cell that holds anything comes in at the first ray, wherever it
+// points, and rays then cost nothing; a shape added or a cell let go since is seen again.
+TEST_F(PagingFixture, RaysOverASmallStoreBringInEveryCellAtOnce)
+{
+    fillCells(2, 4, 2, 4);
+    fillCells(20, 20, 25, 25);
+    physics.setPaging(true);
+    std::set<unsigned> all = block3x3(3, 3);
+    all.insert(cellIndex(20, 25));
+
+    physics.pageAlong(cellCentre(10, 10), cellCentre(10, 10, 100.0f));
+    EXPECT_EQ(loadedCells(), all);
+    physics.pageAlong(cellCentre(30, 30), cellCentre(30, 30, 100.0f));
+    EXPECT_EQ(loadedCells(), all);
+
+    fillCells(28, 28, 5, 5);
+    all.insert(cellIndex(28, 5));
+    physics.pageAlong(cellCentre(10, 10), cellCentre(10, 10, 100.0f));
+    EXPECT_EQ(loadedCells(), all) << "a shape added after the first ray";
+
+    physics.pagingUpdate();  // no body: every cell goes
+    EXPECT_TRUE(loadedCells().empty());
+    physics.pageAlong(cellCentre(10, 10), cellCentre(10, 10, 100.0f));
+    EXPECT_EQ(loadedCells(), all) << "cells let go by paging";
+    EXPECT_EQ(physics.getPagedActorCount(), all.size());
+}
+
 // A forest's trees: one model, each actor a pose and a number, made as its cell loads.
 TEST_F(PagingFixture, ActorSeriesPageWithTheirNumberedNamesAndGoAsOne)
 {
