@@ -37,24 +37,32 @@ void appendPlacedPositions(const Ogre::VertexData& vertexData, const meshShapeSR
     }
 }
 
-// The mesh's points as the cooking lays them out: the shared vertices once, where the first
-// sub-mesh using them comes, and each sub-mesh's own in turn.
-std::vector<float> placedPoints(const Ogre::Mesh& source, const meshShapeSR::PlaceVertex& place)
+// The mesh's points placed, as the cooking lays them out: the shared vertices once, where the
+// first sub-mesh using them comes, and each sub-mesh's own in turn. blockStarts, when given,
+// gets each sub-mesh's first point, which its indices count from.
+std::vector<float> placedPoints(const Ogre::Mesh& source, const meshShapeSR::PlaceVertex& place,
+                                std::vector<std::uint32_t>* blockStarts = nullptr)
 {
     std::vector<float> points;
-    bool sharedDone = false;
+    bool haveShared = false;
+    std::uint32_t sharedStart = 0;
     for (const Ogre::SubMesh* sub : source.getSubMeshes())
     {
-        if (!sub->useSharedVertices)
+        std::uint32_t blockStart = static_cast<std::uint32_t>(points.size() / 3);
+        if (sub->useSharedVertices)
         {
-            if (sub->vertexData)
-                appendPlacedPositions(*sub->vertexData, place, points);
+            if (!haveShared && source.sharedVertexData)
+            {
+                sharedStart = blockStart;
+                haveShared = true;
+                appendPlacedPositions(*source.sharedVertexData, place, points);
+            }
+            blockStart = sharedStart;
         }
-        else if (!sharedDone && source.sharedVertexData)
-        {
-            appendPlacedPositions(*source.sharedVertexData, place, points);
-            sharedDone = true;
-        }
+        else if (sub->vertexData)
+            appendPlacedPositions(*sub->vertexData, place, points);
+        if (blockStarts)
+            blockStarts->push_back(blockStart);
     }
     return points;
 }
@@ -76,27 +84,14 @@ meshShapeSR::meshShapeSR(const Ogre::MeshPtr& source, const std::string& owner, 
     if (model && (description.meshData = NxTriangleMesh::createLike(*model, placedPoints(*source, place), &error)))
         return;
     NxTriangleMeshDesc mesh;
-    bool haveShared = false;
-    std::uint32_t sharedStart = 0;
+    std::vector<std::uint32_t> blockStarts;
+    mesh.points = placedPoints(*source, place, &blockStarts);
     for (unsigned short i = 0; i < source->getNumSubMeshes(); ++i)
     {
         const Ogre::SubMesh* sub = source->getSubMesh(i);
         const NxMaterialIndex materialIndex = physicsScene->findMaterialIndex(sub->getMaterialName());
-        std::uint32_t blockStart = static_cast<std::uint32_t>(mesh.points.size() / 3);
-        if (sub->useSharedVertices)
-        {
-            if (!haveShared && source->sharedVertexData)
-            {
-                sharedStart = blockStart;
-                haveShared = true;
-                appendPlacedPositions(*source->sharedVertexData, place, mesh.points);
-            }
-            blockStart = sharedStart;
-        }
-        else if (sub->vertexData)
-            appendPlacedPositions(*sub->vertexData, place, mesh.points);
         const std::size_t before = mesh.triangles.size();
-        appendIndices(*sub->indexData, blockStart, mesh.triangles);
+        appendIndices(*sub->indexData, blockStarts[i], mesh.triangles);
         mesh.triangles.resize(mesh.triangles.size() - (mesh.triangles.size() - before) % 3);
         mesh.materialIndices.insert(mesh.materialIndices.end(), (mesh.triangles.size() - before) / 3, materialIndex);
     }
