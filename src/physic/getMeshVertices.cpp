@@ -25,24 +25,28 @@ void appendVertexPositions(const Ogre::VertexData& vertexData, const Ogre::Vecto
     buffer->unlock();
 }
 
-std::vector<Ogre::Vector3> getMeshVertices(Ogre::Entity* entity)
+std::vector<float> getMeshPositions(const Ogre::Mesh& mesh)
 {
     std::vector<float> flat;
-    const Ogre::MeshPtr& mesh = entity->getMesh();
     bool sharedDone = false;
-    for (unsigned short i = 0; i < mesh->getNumSubMeshes(); ++i)
+    for (const Ogre::SubMesh* sub : mesh.getSubMeshes())
     {
-        const Ogre::SubMesh* sub = mesh->getSubMesh(i);
         if (sub->useSharedVertices)
         {
-            if (sharedDone || !mesh->sharedVertexData)
+            if (sharedDone || !mesh.sharedVertexData)
                 continue;
             sharedDone = true;
-            appendVertexPositions(*mesh->sharedVertexData, Ogre::Vector3::UNIT_SCALE, flat);
+            appendVertexPositions(*mesh.sharedVertexData, Ogre::Vector3::UNIT_SCALE, flat);
         }
         else if (sub->vertexData)
             appendVertexPositions(*sub->vertexData, Ogre::Vector3::UNIT_SCALE, flat);
     }
+    return flat;
+}
+
+std::vector<Ogre::Vector3> getMeshVertices(Ogre::Entity* entity)
+{
+    const std::vector<float> flat = getMeshPositions(*entity->getMesh());
     std::vector<Ogre::Vector3> vertices;
     vertices.reserve(flat.size() / 3);
     for (std::size_t i = 0; i + 2 < flat.size(); i += 3)

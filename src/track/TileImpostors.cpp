@@ -127,19 +127,7 @@ const SurfaceGrid& TileImpostors::surfaceGrid(const std::string& meshName)
                                                  -0.5f * kMeshUnitsPerCell, 0.5f * kMeshUnitsPerCell, kLineSpacing,
                                                  kHeightTolerance);
     mesh->load();
-    std::vector<float> points;
-    bool sharedDone = false;
-    for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
-    {
-        if (sub->useSharedVertices)
-        {
-            if (sharedDone)
-                continue;
-            sharedDone = true;
-        }
-        if (const Ogre::VertexData* data = sub->useSharedVertices ? mesh->sharedVertexData : sub->vertexData)
-            appendVertexPositions(*data, Ogre::Vector3::UNIT_SCALE, points);
-    }
+    const std::vector<float> points = getMeshPositions(*mesh);
     // The whole cells the mesh lies on.
     const Ogre::AxisAlignedBox& bounds = mesh->getBounds();
     const float minX = cellEdge(bounds.getMinimum().x), minZ = cellEdge(bounds.getMinimum().z);
