@@ -2,8 +2,8 @@
 // costs no more memory than the elements the file really holds.
 #include "BoundedInputArchive.h"
 #include "DamagedArchives.h"
+#include "ReferenceRaceFiles.h"
 
-#include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,17 +55,6 @@ struct Counted
     }
 };
 
-template <class Value>
-std::string archiveOf(const Value& value)
-{
-    std::ostringstream bytes;
-    {
-        boost::archive::binary_oarchive archive(bytes);
-        archive << value;
-    }
-    return bytes.str();
-}
-
 // Reads the vector back; peakBytes then holds the most its buffer took.
 template <class Vector>
 bool readBack(const std::string& bytes, Vector& values)
@@ -91,8 +79,8 @@ std::string withLyingCount(const Vector& values)
 {
     Vector longer = values;
     longer.push_back(values.back());
-    const std::string file = archiveOf(values);
-    const std::size_t countAt = damaged::firstDifference(file, archiveOf(longer));
+    const std::string file = reference::archiveOf(values);
+    const std::size_t countAt = damaged::firstDifference(file, reference::archiveOf(longer));
     std::string hostile = file + std::string(1 << 20, '\xff');
     return damaged::patched(hostile, countAt, std::uint64_t((hostile.size() - countAt - 8) / 8));
 }
@@ -101,7 +89,7 @@ template <class Vector>
 void expectBoundedRead(const Vector& values, const char* what)
 {
     Vector read;
-    ASSERT_TRUE(readBack(archiveOf(values), read)) << what;
+    ASSERT_TRUE(readBack(reference::archiveOf(values), read)) << what;
     EXPECT_TRUE(std::equal(read.begin(), read.end(), values.begin(), values.end())) << what;
 
     const std::string hostile = withLyingCount(values);
