@@ -223,3 +223,42 @@ TEST_F(CheckPointTrackerTest, ResetCarGoesToTheStartThenToTheLastGatePassed)
     EXPECT_TRUE(sameOrientation(CheckPointTracker::directionToOrientation(2), car.poses.back().orientation));
     EXPECT_EQ(0, tracker.getRemainingCount());
 }
+
+TEST(CheckPointTrackerAcrossTheRoad, CarsAnywhereAcrossTheRoadPassTheGateAndFinish)
+{
+    // A checkpoint and further on the finish, on a road running in each direction; cars drive
+    // through both along lines off the road's centre line, as players and drivers do. Gates
+    // and the finish box reach 15 units either side of the line.
+    FakeCar car;
+    const Ogre::Vector2 gateCentre(400, 400);
+    constexpr float kTilesApart = 60.0f;  // units from the gate to the finish
+    constexpr float kStepLength = 0.5f;   // units a step: 180 km/h at the physics step
+    const float offsets[] = {0, 1.5f, -1.5f, 5, -5, 10, -10, 14, -14};
+    for (int direction = 0; direction < 4; ++direction)
+    {
+        // Along the road and across it.
+        const Ogre::Vector3 along3 = CheckPointTracker::directionToOrientation(direction) * Ogre::Vector3::UNIT_X;
+        const Ogre::Vector2 along(along3.x, along3.z);
+        const Ogre::Vector2 across(along.y, -along.x);
+        for (float offset : offsets)
+        {
+            SCOPED_TRACE(testing::Message() << "direction " << direction << ", " << offset << " units off the line");
+            CheckPointTracker tracker;
+            tracker.setCar(&car);
+            tracker.addCheckPointByDirection(1, gateCentre, direction);
+            tracker.setFinish(gateCentre + along * kTilesApart, direction);
+
+            bool passedGate = false;
+            bool finished = false;
+            for (float travelled = -20; travelled <= kTilesApart + 20 && !finished; travelled += kStepLength)
+            {
+                const Ogre::Vector2 at = gateCentre + along * travelled + across * offset;
+                car.moveTo(at.x, at.y);
+                finished = !tracker.update();
+                passedGate = tracker.takePassed() || passedGate;
+            }
+            EXPECT_TRUE(passedGate) << "the car drove through the gate without passing it";
+            EXPECT_TRUE(finished) << "the car drove through the finish without finishing";
+        }
+    }
+}
