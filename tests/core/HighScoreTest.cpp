@@ -113,6 +113,33 @@ TEST(HighScore, RunsEnterInOrderAndTiesRankBelow)
     EXPECT_EQ(timesOf(full).back(), 80u);
 }
 
+TEST(HighScore, TheTenthRankEntersTheEleventhDoesNot)
+{
+    struct Case
+    {
+        const char* what;
+        HighScore table;
+        std::uint32_t ms;
+        int rank;  // 0: not entered
+    };
+    const Case cases[] = {
+        {"the tenth run of a table of nine", tableOf({10, 20, 30, 40, 50, 60, 70, 80, 90}), 500, 10},
+        {"between ranks 9 and 10 of a full table", tableOf({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}), 95, 10},
+        {"ahead of rank 10 by a millisecond", tableOf({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}), 99, 10},
+        {"as fast as rank 10", tableOf({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}), 100, 0},
+        {"slower than rank 10", tableOf({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}), 101, 0},
+    };
+    for (const Case& c : cases)
+    {
+        HighScore table = c.table;
+        const Score score = run(c.ms, "new");
+        table.addScore(&score);
+        EXPECT_EQ(table.getLastRank(), c.rank) << c.what;
+        EXPECT_EQ(table.size(), 10u) << c.what;
+        EXPECT_EQ(table.getScore(10)->getName(), c.rank == 10 ? "new" : "100") << c.what;
+    }
+}
+
 TEST(HighScore, NamesAreCutToWholeCharacters)
 {
     const auto times = [](std::size_t count, const std::string& character) {
