@@ -31,6 +31,29 @@ TEST(SimpleSunPositionModel, TurnsOncePerDay)
     EXPECT_NEAR(noon.y, -std::cos(Ogre::Degree(26).valueRadians()), 1e-5f) << "the circle tilts noon's sun";
 }
 
+TEST(SimpleSunPositionModel, TheTiltedCircleKeepsTheSunOnOneSideOfTheSky)
+{
+    // Turning (0, 1, 0) by the day's angle a about the tilted axis (0, -sin i, cos i) gives
+    // x = -cos i sin a and z = -sin i cos i (1 - cos a): with the race's 13 degrees the sun
+    // rises on the +x side, sets on the -x side and stands on the +z side all day.
+    const float inclination = Ogre::Degree(13).valueRadians();
+    struct Case
+    {
+        const char* what;
+        float dayTime;
+    };
+    const Case cases[] = {{"morning", 0.3f}, {"mid-morning", 0.375f}, {"afternoon", 0.625f}, {"evening", 0.7f}};
+    sky::SimpleSunPositionModel model{Ogre::Degree(13)};
+    for (const Case& c : cases)
+    {
+        const float angle = Ogre::Math::TWO_PI * c.dayTime;
+        const Ogre::Vector3 light = model.getSunDirection(c.dayTime);
+        EXPECT_NEAR(light.x, -std::cos(inclination) * std::sin(angle), 1e-5f) << c.what;
+        EXPECT_NEAR(light.z, -std::sin(inclination) * std::cos(inclination) * (1 - std::cos(angle)), 1e-5f) << c.what;
+        EXPECT_LT(light.z, -0.2f) << c.what << ": the sun stands on the +z side";
+    }
+}
+
 TEST(EarthSunPositionModel, DayAndNightInTheRightQuadrants)
 {
     struct Case
