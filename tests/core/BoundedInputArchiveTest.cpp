@@ -106,3 +106,54 @@ TEST(BoundedInputArchive, VectorsGrowAsTheirElementsAreRead)
     expectBoundedRead(Texts{"00:00:20:11", "", "00:01:01:23"}, "texts");
     expectBoundedRead(Frames{{{"posx", 1.0f}, {"posz", -2.0f}}, {}, {{"w0roll", 3.5f}}}, "frames");
 }
+
+namespace
+{
+// What one more element of the smallest kind adds to boost's file of the collection; the
+// collection holds one already, so that what boost writes once per class is paid.
+template <class Collection>
+std::size_t elementBytes(Collection collection, const typename Collection::value_type& smallest)
+{
+    const std::size_t before = reference::archiveOf(collection).size();
+    collection.insert(collection.end(), smallest);
+    return reference::archiveOf(collection).size() - before;
+}
+}  // namespace
+
+TEST(BoundedInputArchive, TheSmallestElementClaimIsTheSmallestStoredElement)
+{
+    // Every collection of the high-score tables and the ghosts, with its smallest element.
+    using Frame = std::map<std::string, float>;
+    struct Element
+    {
+        const char* what;
+        std::size_t bytes;
+    };
+    const Element elements[] = {
+        {"a checkpoint time", elementBytes(std::vector<long>{83456}, 0L)},
+        {"a checkpoint text", elementBytes(std::vector<std::string>{"00:01:23:45"}, std::string())},
+        {"a rank", elementBytes(std::map<int, reference::Score>{{1, {}}}, {2, reference::Score{}})},
+        {"a ghost frame", elementBytes(std::vector<Frame>{{{"posx", 1.0f}}}, Frame{})},
+        {"a frame's or a ghost's number", elementBytes(Frame{{"posx", 1.0f}}, {"", 0.0f})},
+        {"a ghost's whole number", elementBytes(std::map<std::string, int>{{"frames", 1}}, {"", 0})},
+        {"a ghost's text", elementBytes(std::map<std::string, std::string>{{"car", "Roadster"}}, {"", ""})},
+    };
+    const Element* smallest = &elements[0];
+    for (const Element& element : elements)
+    {
+        SCOPED_TRACE(element.what);
+        EXPECT_GE(element.bytes, BoundedInputArchive::kMinElementBytes) << "a file of them would be refused";
+        if (element.bytes < smallest->bytes)
+            smallest = &element;
+    }
+    // Any less, and a lying count could ask for more than the file's elements take.
+    EXPECT_EQ(smallest->bytes, BoundedInputArchive::kMinElementBytes) << smallest->what;
+
+    // Files packed with the smallest elements, as many as the bytes hold, read back whole.
+    std::vector<long> times;
+    EXPECT_TRUE(readBack(reference::archiveOf(std::vector<long>(10000, 0)), times));
+    EXPECT_EQ(times.size(), 10000u);
+    std::vector<std::string> texts;
+    EXPECT_TRUE(readBack(reference::archiveOf(std::vector<std::string>(10000)), texts));
+    EXPECT_EQ(texts.size(), 10000u);
+}
