@@ -532,6 +532,7 @@ bool EditorMenuState::handleSaveDialogSave(const CEGUI::EventArgs&)
             ->setText(guiText("A track named \"" + name +
                               "\" exists already. Replace it?\nIts high scores and ghost car will be deleted."));
         showDialog(EditorDialog::Overwrite);
+        logMessage("EditorMenuState: asks before replacing track \"" + name + "\"");
         return true;
     }
     saveTrack(name);

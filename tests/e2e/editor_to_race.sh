@@ -117,7 +117,7 @@ echo "ghost" >"$MAPS/E2E Test.sde.shadow"
 click_at 0.5 0.83  # Save: the name box holds the loaded track's name
 sleep 0.5
 press_key_here Return
-sleep 1
+wait_for_ogre_log "EditorMenuState: asks before replacing track \"E2E Test\""
 [ -e "$MAPS/E2E Test.sde.shadow" ] || fail "the track was replaced without asking"
 press_key_here Return  # Replace
 for _ in $(seq 100); do [ -e "$MAPS/E2E Test.sde.shadow" ] || break; sleep 0.05; done
