@@ -75,23 +75,23 @@ bool CarPlayer::load(const std::string& path, const CarDesc& car, std::string* e
         return refuse("a frame interval of " + std::to_string(interval) + " steps");
     intervalSteps = interval;
     // The wheels go where the car's description puts them: a run of another car has none.
-    if (wheels == static_cast<int>(car.vehicle->wheels.size()))
+    if (wheels == static_cast<int>(car.vehicle.wheels.size()))
         wheelCount = static_cast<std::size_t>(wheels);
     else
         debugLog() << "The ghost " << path << " was recorded with " << wheels << " wheels, the car has "
-                   << car.vehicle->wheels.size() << ": it drives without wheels" << std::endl;
+                   << car.vehicle.wheels.size() << ": it drives without wheels" << std::endl;
     frameInterval = intervalSteps > 0 ? intervalSteps * kStepSeconds : kStepSeconds;
 
     try
     {
-        bodyEntity = createMeshEntity(*sceneManager, name + "_PlayerCar", car.vehicle->graphicMesh);
+        bodyEntity = createMeshEntity(*sceneManager, name + "_PlayerCar", car.vehicle.graphicMesh);
         bodyNode = sceneManager->getRootSceneNode()->createChildSceneNode(name + "_PlayerCarNode");
         bodyNode->attachObject(bodyEntity);
         bodyMaterial = std::make_unique<EntityMaterialInstance>(bodyEntity);
         bodyMaterial->setTransparency(kTransparency);
         for (std::size_t i = 0; i < wheelCount; ++i)
         {
-            const WheelDesc& wheel = car.vehicle->wheels[i];
+            const WheelDesc& wheel = car.vehicle.wheels[i];
             Ogre::Entity* entity = createMeshEntity(*sceneManager, wheelName(i), wheel.mesh);
             wheelEntities.push_back(entity);
             // The same nodes the car has: the wheel turned a quarter, its roll node again.

@@ -317,8 +317,8 @@ std::unique_ptr<CarDesc> XMLParser::loadCar(const std::string& path)
     const TiXmlElement& root = reader.root(*document, "Car");
     auto car = std::make_unique<CarDesc>();
     if (const char* name = root.Attribute("name"))
-        car->name = car->vehicle->name = name;
-    readVehicle(reader, root, *car->vehicle);
+        car->name = car->vehicle.name = name;
+    readVehicle(reader, root, car->vehicle);
     if (const TiXmlElement* sounds = root.FirstChildElement("Sounds"))
         readSounds(reader, *sounds, *car);
     // Cameras before their roles, whatever their order in the file.

@@ -56,7 +56,7 @@ Car::Car(const std::string& name, const CarDesc* desc, const Ogre::Vector3& star
 void Car::create(const CarDesc* desc)
 {
     // The vehicle, from a copy: building it writes the wheels' orientations
-    VehicleDesc vehicleDesc = *desc->vehicle;
+    VehicleDesc vehicleDesc = desc->vehicle;
     std::string prefix = name;
     vehicle.reset(vehicleDesc.createVehicle(prefix, startPosition, physicsScene, sceneManager));
     node = vehicle->getBodyNode();

@@ -1,5 +1,5 @@
 // Everything a car file describes: cameras, sounds, the brake-light material and the
-// physics description it owns.
+// physics description. A plain value: copies are deep, as the compiler writes them.
 #pragma once
 
 #include "physic/CarCamDesc.h"
@@ -7,18 +7,12 @@
 #include "physic/VehicleDesc.h"
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 class CarDesc
 {
 public:
-    CarDesc() : vehicle(std::make_unique<VehicleDesc>()) {}
-    CarDesc(const CarDesc& other) : CarDesc() { *this = other; }
-    CarDesc& operator=(const CarDesc& other);
-    virtual ~CarDesc() = default;
-
     std::string name;
     std::map<std::string, CarCamDesc> cameras;  // by name
     std::string followCamera, bumperCamera, hoodCamera, cockpitCamera;  // empty or a key of cameras
@@ -29,5 +23,5 @@ public:
     SoundDesc terrainSound;
     SoundDesc crashTouchSound;
     std::string brakeLightMaterial;  // material of the chassis' brake-light sub-meshes
-    std::unique_ptr<VehicleDesc> vehicle;
+    VehicleDesc vehicle;
 };

@@ -29,7 +29,7 @@ TEST(CarFile, TheShippedRoadsterLoadsWhole)
 {
     auto car = XMLParser::getInstance()->loadCar(kRoadster);
     ASSERT_TRUE(car);
-    const VehicleDesc& v = *car->vehicle;
+    const VehicleDesc& v = car->vehicle;
     EXPECT_EQ("Roadster", car->name);
     EXPECT_EQ("Roadster", v.name);
     EXPECT_EQ("Roadster.mesh", v.graphicMesh);
@@ -61,12 +61,12 @@ TEST(CarFile, GearsIncludeTheFinalDrive)
     TempFolder folder;
     const auto car = XMLParser::getInstance()->loadCar(folder.write(
         "car.xml", carFile("<Gearbox ratio=\"3.0\" backward=\"2.0\" gearUp=\"5000\"><G ratio=\"2.5\"/><G/><G ratio=\"1.5\"/></Gearbox>")));
-    EXPECT_FLOAT_EQ(6.0f, car->vehicle->gearbox.backwardRatio);
-    EXPECT_EQ((std::vector<float>{7.5f, 4.5f}), car->vehicle->gearbox.forwardRatios) << "a gear without a ratio adds none";
-    EXPECT_FLOAT_EQ(5000.0f, car->vehicle->gearbox.gearUpRpm);
-    EXPECT_FLOAT_EQ(4000.0f, car->vehicle->gearbox.gearDownRpm) << "the default stays";
-    EXPECT_FLOAT_EQ(900.0f, car->vehicle->mass);
-    EXPECT_FLOAT_EQ(0.2f, car->vehicle->airResistance);
+    EXPECT_FLOAT_EQ(6.0f, car->vehicle.gearbox.backwardRatio);
+    EXPECT_EQ((std::vector<float>{7.5f, 4.5f}), car->vehicle.gearbox.forwardRatios) << "a gear without a ratio adds none";
+    EXPECT_FLOAT_EQ(5000.0f, car->vehicle.gearbox.gearUpRpm);
+    EXPECT_FLOAT_EQ(4000.0f, car->vehicle.gearbox.gearDownRpm) << "the default stays";
+    EXPECT_FLOAT_EQ(900.0f, car->vehicle.mass);
+    EXPECT_FLOAT_EQ(0.2f, car->vehicle.airResistance);
 }
 
 TEST(CarFile, SoundEntriesAreReadByNameInAnyOrder)
@@ -114,13 +114,13 @@ TEST(CarFile, CamerasRolesAndTyresFollowTheirLookups)
     EXPECT_FLOAT_EQ(5.0f, chase.yawDegrees);
     EXPECT_EQ(Ogre::Vector3(-5, 2, 0), chase.position) << "a missing coordinate is 0";
 
-    ASSERT_EQ(2u, car->vehicle->wheels.size());
-    const WheelDesc& driven = car->vehicle->wheels[0];
+    ASSERT_EQ(2u, car->vehicle.wheels.size());
+    const WheelDesc& driven = car->vehicle.wheels[0];
     const nxOgre::NxTireFunctionDesc standard;
     EXPECT_EQ(Ogre::Vector3(1, 2, 3), driven.position);
     EXPECT_FLOAT_EQ(0.9f, driven.tires.lateral.extremumValue) << "functions are read before sets, whatever the order";
     EXPECT_FLOAT_EQ(standard.extremumValue, driven.tires.longitudinal.extremumValue) << "an unknown function leaves the default";
-    const WheelDesc& odd = car->vehicle->wheels[1];
+    const WheelDesc& odd = car->vehicle.wheels[1];
     EXPECT_EQ(Wheel::kFree, odd.type) << "an unknown type runs free";
     EXPECT_FALSE(odd.hasBrakes) << "only \"true\" gives brakes";
     EXPECT_FLOAT_EQ(standard.stiffnessFactor, odd.tires.lateral.stiffnessFactor) << "an unknown tyre set leaves the defaults";

@@ -91,8 +91,8 @@ TEST_F(GhostTest, PlayerInterpolatesBetweenFrames)
     EXPECT_TRUE(ghost.getBodyNode()->getOrientation().equals(Ogre::Quaternion(Ogre::Degree(25), Ogre::Vector3::UNIT_Y),
                                                               Ogre::Degree(0.01f)));
     const Ogre::SceneNode* wheel = ghost.getWheelNodes()[2];
-    EXPECT_NEAR(wheel->getPosition().y - desc->vehicle->wheels[2].position.y, -0.025f, 1e-5f);
-    const Ogre::Quaternion steered = desc->vehicle->wheels[2].orientation *
+    EXPECT_NEAR(wheel->getPosition().y - desc->vehicle.wheels[2].position.y, -0.025f, 1e-5f);
+    const Ogre::Quaternion steered = desc->vehicle.wheels[2].orientation *
                                      Ogre::Quaternion(Ogre::Radian(0.05f), Ogre::Vector3::UNIT_Y);
     EXPECT_TRUE(wheel->getOrientation().equals(steered, Ogre::Degree(0.01f)));
 

@@ -49,7 +49,7 @@ TEST_F(VehicleRules, CreatedFromTheDescriptionWithNamesSpringsAndCentre)
     EXPECT_NEAR(15100.0f * scale, shape.getSuspension().spring, 0.5f);
     EXPECT_NEAR(1080.0f * scale, shape.getSuspension().damper, 0.05f);
     EXPECT_NEAR(std::min(1.0f, 0.43f * scale), shape.getSuspension().targetValue, 1e-5f);
-    for (const WheelDesc& wheel : drive.description().vehicle->wheels)
+    for (const WheelDesc& wheel : drive.description().vehicle.wheels)
     {
         EXPECT_FLOAT_EQ(0.70710677f, wheel.orientation.w);
         EXPECT_FLOAT_EQ(0.70710677f, wheel.orientation.y);
@@ -63,7 +63,7 @@ TEST_F(VehicleRules, CreatedFromTheDescriptionWithNamesSpringsAndCentre)
 
 TEST_F(VehicleRules, WheelsOfTypeZeroAreSkippedButTheirTyreMaterialIsMade)
 {
-    VehicleDesc desc = *drive.description().vehicle;
+    VehicleDesc desc = drive.description().vehicle;
     desc.name = "Three";
     desc.wheels[1].type = Wheel::kNoWheel;
     std::string name = "Test";
@@ -254,7 +254,7 @@ TEST_F(VehicleRules, WheelTyresFollowSurfaceAndHandbrake)
 {
     drive.scene().findMaterial("roadMaterial")->setDynamicFriction(0.5f);  // the drive's ground
     Wheel& wheel = *v.getWheels()[2];
-    const Wheel::TireFunctions& tires = drive.description().vehicle->wheels[2].tires;
+    const Wheel::TireFunctions& tires = drive.description().vehicle.wheels[2].tires;
     wheel.update(0.01f);
     EXPECT_FLOAT_EQ(0.5f, wheel.getSurfaceFriction());
     EXPECT_FLOAT_EQ(tires.longitudinal.stiffnessFactor * 0.5f, wheel.getShape()->getLongitudalTireForceFunction().stiffnessFactor);

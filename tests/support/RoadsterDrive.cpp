@@ -113,7 +113,7 @@ void RoadsterDrive::createCar(const std::string& carsDir, const std::string& car
 {
     desc = XMLParser::getInstance()->loadCar(carsDir + "/" + carFile);
     std::string name = "Test";
-    car.reset(desc->vehicle->createVehicle(name, Ogre::Vector3(0, 1, 0), physicsScene, sceneManager));
+    car.reset(desc->vehicle.createVehicle(name, Ogre::Vector3(0, 1, 0), physicsScene, sceneManager));
     car->getGearbox()->setAutomatic(true);
     place(btVector3(0, 0, 0));
 }
