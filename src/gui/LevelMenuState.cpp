@@ -73,7 +73,9 @@ void LevelMenuState::enter()
     }
     catch (const CEGUI::Exception& error)
     {
-        debugLog() << "LevelMenuState: layout lacks a window: " << error.what() << std::endl;
+        const std::string why = std::string("the layout's windows could not be set up: ") + error.what();
+        debugLog() << "LevelMenuState: " << why << std::endl;
+        logMessage("LevelMenuState: " + why);
         throw entryError("LevelMenuState");
     }
 
