@@ -28,10 +28,11 @@ std::optional<EditorDialog> DialogStack::top() const
 
 DialogStack::KeyAction DialogStack::onEscape() const
 {
-    if (dialogs.empty())
-        return {Answer::LeaveEditor};
-    const EditorDialog onTop = dialogs.back();
-    return {onTop == EditorDialog::Error ? Answer::Confirm : Answer::Close, onTop};
+    // The replace question lies over the save dialog and goes first.
+    for (EditorDialog dialog : {EditorDialog::Overwrite, EditorDialog::Save, EditorDialog::Load, EditorDialog::Terrain})
+        if (isOpen(dialog))
+            return {Answer::Close, dialog};
+    return {Answer::LeaveEditor};
 }
 
 DialogStack::KeyAction DialogStack::onEnter() const

@@ -21,7 +21,7 @@ public:
     enum class Answer
     {
         Nothing,
-        LeaveEditor,  // no dialog open: Escape leaves
+        LeaveEditor,  // Escape with no dialog open but the error
         Close,        // the dialog closes, answering nothing
         Confirm,      // as the dialog's first button: Save, Load, OK or Replace
     };
@@ -40,8 +40,9 @@ public:
     bool empty() const { return dialogs.empty(); }
     std::optional<EditorDialog> top() const;
 
-    // Escape closes the dialog on top, or leaves the editor when none is open; the error
-    // dialog has one answer, OK, which Escape gives too.
+    // Escape closes the replace question, else the save, load or terrain dialog, in that
+    // order, wherever it lies; with none of them open it leaves the editor, also past an
+    // error dialog, which only its OK closes.
     KeyAction onEscape() const;
     // Enter confirms the dialog on top; without one it does nothing.
     KeyAction onEnter() const;

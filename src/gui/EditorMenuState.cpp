@@ -614,9 +614,21 @@ bool EditorMenuState::handleLoadDialogLoad(const CEGUI::EventArgs&)
 
 bool EditorMenuState::handleTerrain(const CEGUI::EventArgs&)
 {
+    // The list is read again here; its names are then looked up among the terrains read on entry.
     std::vector<std::string> names;
-    for (const auto& [name, desc] : terrains)
-        names.push_back(name);
+    try
+    {
+        TerrainDescs listed = XMLParser::getInstance()->loadTerrainDescMap(TerrainObject::kTerrainListPath);
+        for (const auto& [name, desc] : listed)
+            names.push_back(name);
+        XMLParser::getInstance()->deleteTerrainDescs(listed);
+    }
+    catch (...)
+    {
+        // Out of a GUI handler the exception would end the game.
+        showError("The terrain list could not be read.\n" + currentErrorText());
+        return true;
+    }
     TextList::fill(*combo("TerrainDialogList"), names);
     showDialog(EditorDialog::Terrain);
     return true;

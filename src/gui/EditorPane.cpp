@@ -4,15 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-PaneCell EditorPane::cellAt(float x, float y) const
-{
-    if (width <= 0.0f || height <= 0.0f || !(x >= left && y >= top && x < left + width && y < top + height))
-        return {};
-    const int column = std::min(columns - 1, static_cast<int>((x - left) / width * static_cast<float>(columns)));
-    const int row = std::min(rows - 1, static_cast<int>((y - top) / height * static_cast<float>(rows)));
-    return {column, row};
-}
-
 int scrollOffset(int cells, int visibleCells, float position)
 {
     // NaN is treated as 0 (the clamp would pass it through).

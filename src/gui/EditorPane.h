@@ -1,5 +1,5 @@
-// Where the editor's panes lie on the screen and which of their cells the pointer is over;
-// the scroll window onto the track and the part of the terrain picture behind it.
+// Where the editor's panes lie on the screen and their cells; the scroll window onto the
+// track and the part of the terrain picture behind it.
 #pragma once
 
 struct PaneCell
@@ -18,9 +18,6 @@ struct EditorPane
     float height = 0.0f;
     int columns = 1;
     int rows = 1;
-
-    // The cell under the point (fractions of the window); none outside the pane.
-    PaneCell cellAt(float x, float y) const;
 };
 
 // The first cell a scroll window shows: the position (clamped to 0..1) over the cells the

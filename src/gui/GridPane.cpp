@@ -20,6 +20,7 @@ GridPane::GridPane(Scene& scene, const std::string& name, float paneWidth, float
     cellWidth = world.x / static_cast<float>(columns);
     cellHeight = world.y / static_cast<float>(rows);
     createLines(name, lineColour, linesZ);
+    rayQuery = sceneManager->createRayQuery(Ogre::Ray(), ~0u);
 }
 
 void GridPane::createLines(const std::string& name, const Ogre::ColourValue& colour, float z)
@@ -44,6 +45,7 @@ void GridPane::createLines(const std::string& name, const Ogre::ColourValue& col
     lines->end();
     linesNode->attachObject(lines);
     linesNode->translate(0, 0, z, Ogre::Node::TS_PARENT);
+    scene.addToStaticGeometry(linesNode);
 }
 
 GridPane::~GridPane()
@@ -52,6 +54,14 @@ GridPane::~GridPane()
     sceneManager->destroyManualObject(lines);
     node->removeAndDestroyAllChildren();
     sceneManager->getRootSceneNode()->removeAndDestroyChild(node);
+    sceneManager->destroyQuery(rayQuery);
+}
+
+const Ogre::RaySceneQueryResult& GridPane::objectsAt(const Ogre::Camera& camera, float x, float y) const
+{
+    rayQuery->setRay(camera.getCameraToViewportRay(x, y));
+    rayQuery->setSortByDistance(true);
+    return rayQuery->execute();
 }
 
 void GridPane::setPosition(float x, float y)

@@ -5,6 +5,7 @@
 #include "gui/EditorPane.h"
 
 #include <OGRE/OgreColourValue.h>
+#include <OGRE/OgreSceneQuery.h>
 
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@
 
 namespace Ogre
 {
+class Camera;
 class ManualObject;
+class Node;
 class SceneManager;
 class SceneNode;
 }
@@ -23,13 +26,13 @@ class GridPane
 {
 public:
     // The node `<name>Pane_node` and the lines `<name>` on the node `<name>_node` with the
-    // material `<name>_material`, linesZ in front of the pane. The pane's size is in fractions
-    // of the window.
+    // material `<name>_material`, linesZ in front of the pane, handed to the scene's static
+    // geometry; a ray query for picking. The pane's size is in fractions of the window.
     GridPane(Scene& scene, const std::string& name, float paneWidth, float paneHeight, int columns, int rows,
              const Ogre::ColourValue& lineColour, float linesZ);
     GridPane(const GridPane&) = delete;
     GridPane& operator=(const GridPane&) = delete;
-    // Destroys the lines and every node below the pane's, its own too.
+    // Destroys the lines and every node below the pane's, its own too, then the ray query.
     ~GridPane();
 
     // The pane's top-left corner, in fractions of the window.
@@ -41,6 +44,20 @@ public:
     float getCellHeight() const { return cellHeight; }
     float getWorldWidth() const { return worldWidth; }
     float getWorldHeight() const { return worldHeight; }
+
+    // What the ray from the camera through the screen point (fractions of the view) meets,
+    // nearest first: every object whose bounds it crosses, whatever its query flags.
+    const Ogre::RaySceneQueryResult& objectsAt(const Ogre::Camera& camera, float x, float y) const;
+    // The cell of the quad hanging on the node, looked for column by column; none when no quad does.
+    template <class Quad>
+    PaneCell cellOfNode(const std::vector<std::unique_ptr<Quad>>& quads, const Ogre::Node* node) const
+    {
+        for (int i = 0; i < area.columns; ++i)
+            for (int j = 0; j < area.rows; ++j)
+                if (node && quadAt(quads, i, j)->getNode() == node)
+                    return {i, j};
+        return {};
+    }
 
     // One quad per cell, [column][row], made as Quad(slotAt(column, row), node, cell size,
     // cell corner, z).
@@ -78,4 +95,5 @@ private:
     float worldHeight = 0.0f;
     float cellWidth = 0.0f;
     float cellHeight = 0.0f;
+    Ogre::RaySceneQuery* rayQuery = nullptr;
 };

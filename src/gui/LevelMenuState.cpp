@@ -10,11 +10,11 @@
 #include "gui/LoadState.h"
 #include "gui/MainMenuState.h"
 #include "gui/MenuKeys.h"
+#include "gui/MenuRequests.h"
 #include "gui/RaceKeysHint.h"
 #include "gui/GuiText.h"
 #include "gui/TextList.h"
 #include "gui/TrackCheck.h"
-#include "gui/TrackListNames.h"
 #include "track/DataFileError.h"
 #include "track/MapObject.h"
 #include "track/TerrainObject.h"
@@ -73,7 +73,9 @@ void LevelMenuState::enter()
     }
     catch (const CEGUI::Exception& error)
     {
-        debugLog() << "LevelMenuState: layout lacks a window: " << error.what() << std::endl;
+        const std::string why = std::string("the layout's windows could not be set up: ") + error.what();
+        debugLog() << "LevelMenuState: " << why << std::endl;
+        logMessage("LevelMenuState: " + why);
         throw entryError("LevelMenuState");
     }
 
@@ -126,17 +128,18 @@ void LevelMenuState::populateMapList()
         for (const TrackFile& track : listTrackFiles(settings->getSavePath() + "maps/"))
             tracks.emplace_back(track, false);
 
-    std::vector<ListedTrack> listed;
+    // A player's track named like a built-in one is listed a second time under that name.
+    std::vector<std::string> names;
     for (const auto& [track, standard] : tracks)
     {
         MapDescription description;
         if (!describeTrack(track.path, standard, description))
             continue;
         // An item's id is its track's key in maps.
-        maps[static_cast<int>(listed.size())] = description;
-        listed.push_back({track.baseName, standard});
+        maps[static_cast<int>(names.size())] = description;
+        names.push_back(track.baseName);
     }
-    chosenItem = TextList::fill(*mapList, trackListNames(listed));
+    chosenItem = TextList::fill(*mapList, names);
     if (chosenItem)
         showPicture(getTerrain(maps.at(0).terrainName));
     logMessage("populate MapList [done]");
@@ -198,11 +201,18 @@ void LevelMenuState::keyPressed(GameManager* manager, const OIS::KeyEvent& event
 bool LevelMenuState::frameStarted(GameManager* manager, const Ogre::FrameEvent& event)
 {
     injectTimePulse(event.timeSinceLastFrame);
-    if (nextRequested)
-        manager->changeState(LoadState::getInstance());
-    else if (backRequested)
-        manager->changeState(MainMenuState::getInstance());
-    return true;
+    return actOnRequests({
+        {&nextRequested,
+         [manager] {
+             manager->changeState(LoadState::getInstance());
+             return true;
+         }},
+        {&backRequested,
+         [manager] {
+             manager->changeState(MainMenuState::getInstance());
+             return true;
+         }},
+    });
 }
 
 bool LevelMenuState::frameEnded(GameManager*, const Ogre::FrameEvent&)

@@ -5,6 +5,7 @@
 #include "GameManager.h"
 #include "gui/EditorMenuState.h"
 #include "gui/LevelMenuState.h"
+#include "gui/MenuRequests.h"
 #include "gui/OptionsMenuState.h"
 #include "sound/SoundGroup.h"
 #include "sound/SoundManager.h"
@@ -91,18 +92,22 @@ bool MainMenuState::handleQuit(const CEGUI::EventArgs&)
 bool MainMenuState::frameStarted(GameManager* manager, const Ogre::FrameEvent& event)
 {
     injectTimePulse(event.timeSinceLastFrame);
-    if (playRequested)
-        manager->changeState(LevelMenuState::getInstance());
-    else if (editorRequested)
-        manager->changeState(EditorMenuState::getInstance());
-    else if (optionsRequested)
-        manager->changeState(OptionsMenuState::getInstance());
-    else if (quitRequested)
-    {
-        music.release(*SoundManager::getInstance());
-        return false;
-    }
-    return true;
+    const auto changeTo = [manager](GameState* next) {
+        return [manager, next] {
+            manager->changeState(next);
+            return true;
+        };
+    };
+    return actOnRequests({
+        {&playRequested, changeTo(LevelMenuState::getInstance())},
+        {&editorRequested, changeTo(EditorMenuState::getInstance())},
+        {&optionsRequested, changeTo(OptionsMenuState::getInstance())},
+        {&quitRequested,
+         [this] {
+             music.release(*SoundManager::getInstance());
+             return false;
+         }},
+    });
 }
 
 bool MainMenuState::frameEnded(GameManager*, const Ogre::FrameEvent&)

@@ -20,12 +20,13 @@ CEGUI::GUIContext& guiContext()
     return CEGUI::System::getSingleton().getDefaultGUIContext();
 }
 
-// Written to both logs, where a player's report shows it, and thrown as the state's entry error.
+// What went wrong is written to both logs, where a player's report shows it; the state's entry
+// error follows.
 std::string refuse(const std::string& stateName, const std::string& problem)
 {
     debugLog() << stateName << ": " << problem << std::endl;
     Ogre::LogManager::getSingleton().logMessage(stateName + ": " + problem);
-    return MenuState::entryError(stateName, problem);
+    return MenuState::entryError(stateName);
 }
 
 // The file of the layout a window was read from: the nearest window up from it that keeps one.
@@ -156,10 +157,9 @@ MenuState::WindowMap MenuState::lookUpWindows(const std::string& stateName, CEGU
     return windows;
 }
 
-std::string MenuState::entryError(const std::string& stateName, const std::string& problem)
+std::string MenuState::entryError(const std::string& stateName)
 {
-    return stateName + " Error!!\n" + (problem.empty() ? "" : problem + "\n") +
-           "Please report this error in the Quillmor forum.\n(https://quillmor.invalid/forum)";
+    return stateName + " Error!!\nPlease report this error in the Quillmor forum.\n(https://quillmor.invalid/forum)";
 }
 
 CEGUI::MouseButton MenuState::convertButton(OIS::MouseButtonID id)
@@ -185,10 +185,10 @@ void MenuState::showCursor(bool visible)
 
 void MenuState::keyPressed(GameManager*, const OIS::KeyEvent& event)
 {
-    // OIS key codes are CEGUI's scan codes.
+    // OIS key codes are CEGUI's scan codes. Every press is a character too, 0 for a key without
+    // text: no font of ours has a glyph for 0, so no edit box takes it.
     guiContext().injectKeyDown(static_cast<CEGUI::Key::Scan>(event.key));
-    if (event.text != 0)
-        guiContext().injectChar(event.text);
+    guiContext().injectChar(event.text);
 }
 
 void MenuState::keyReleased(GameManager*, const OIS::KeyEvent& event)

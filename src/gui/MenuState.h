@@ -34,27 +34,27 @@ public:
 
     // Right and middle map to themselves; every other button is the left one.
     static CEGUI::MouseButton convertButton(OIS::MouseButtonID id);
-    // The text a state throws when its screen can't be shown; problem, when given, says why
-    // (the file and what is wrong with it) on a line of its own after the first.
-    static std::string entryError(const std::string& stateName, const std::string& problem = "");
+    // The text a state throws when its screen can't be shown. What went wrong is not in it:
+    // that goes to the debug log and the engine's log first, where a player's report shows it.
+    static std::string entryError(const std::string& stateName);
 
 protected:
     MenuState() = default;
     ~MenuState() = default;
 
     // Loads the layout and makes it the GUI's root window. One that is missing or damaged is
-    // logged and thrown as entryError(stateName), both naming the file and which of the two it is.
+    // logged, naming the file and which of the two it is, and entryError(stateName) thrown.
     CEGUI::Window* showLayout(const std::string& stateName, const std::string& layoutFile);
     // The windows of a layout file, not yet shown; a missing or damaged file as showLayout.
     static CEGUI::Window* readLayout(const std::string& stateName, const std::string& layoutFile);
-    // The window of that name below root (a layout's root window); logs and throws
-    // entryError(stateName), naming the layout file, when there is none.
+    // The window of that name below root (a layout's root window); when there is none, logs
+    // it with the layout file and throws entryError(stateName).
     static CEGUI::Window* findWindow(const std::string& stateName, CEGUI::Window* root, const std::string& name);
     // The same for a window that must be of the named kind, as the state casts it to that widget.
     static CEGUI::Window* findWindow(const std::string& stateName, CEGUI::Window* root, const NamedWindow& wanted);
     using WindowMap = std::map<std::string, CEGUI::Window*>;
-    // Every window of the table below root, by name; logs and throws entryError(stateName),
-    // naming the layout file, for one that is missing or of another kind.
+    // Every window of the table below root, by name; one that is missing or of another kind is
+    // logged with the layout file and entryError(stateName) thrown.
     template <std::size_t count>
     static WindowMap lookUpWindows(const std::string& stateName, CEGUI::Window* root,
                                    const NamedWindow (&table)[count])

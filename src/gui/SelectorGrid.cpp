@@ -17,7 +17,7 @@ constexpr float kLinesZ = -1.0f;
 
 SelectorGrid::SelectorGrid(GuiScene* gui, const TrackObjectDescs& catalogue, float paneWidth, float paneHeight,
                            int slotColumns, int slotRows, int visibleColumns, int visibleRows)
-    : scene(gui->getSceneManager()),
+    : gui(gui), scene(gui->getSceneManager()),
       grid(*gui, "SelectorGrid", paneWidth, paneHeight, visibleColumns, visibleRows, kLineColour, kLinesZ),
       slots(slotColumns, slotRows, visibleColumns, visibleRows)
 {
@@ -42,8 +42,21 @@ SelectorGrid::~SelectorGrid()
 
 EditorTrackObject* SelectorGrid::pick(float x, float y) const
 {
-    const PaneCell cell = grid.getArea().cellAt(x, y);
-    return cell.isNone() ? nullptr : slots.shownAt(cell.column, cell.row);
+    return tileHit(grid.objectsAt(*gui->getCamera(), x, y), grid, quads);
+}
+
+EditorTrackObject* SelectorGrid::tileHit(const Ogre::RaySceneQueryResult& hits, const GridPane& grid,
+                                         const std::vector<std::unique_ptr<SelectorGridQuad>>& quads)
+{
+    for (const Ogre::RaySceneQueryResultEntry& hit : hits)
+    {
+        if (!hit.movable || hit.movable->getName() == "SelectorGrid")
+            continue;
+        const PaneCell cell = grid.cellOfNode(quads, hit.movable->getParentNode());
+        if (!cell.isNone())
+            return grid.quadAt(quads, cell.column, cell.row)->getTile();
+    }
+    return nullptr;
 }
 
 bool SelectorGrid::selectAt(float x, float y)
@@ -92,6 +105,7 @@ void SelectorGrid::frame(const PaneCell& cell, int width, int height)
     selectionNode->attachObject(selection);
     selectionNode->translate(static_cast<float>(cell.column) * cellWidth, static_cast<float>(cell.row) * cellHeight,
                              0, Ogre::Node::TS_PARENT);
+    gui->addToStaticGeometry(selectionNode);
 }
 
 SelectorGridQuad* SelectorGrid::getQuad(int column, int row) const

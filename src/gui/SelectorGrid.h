@@ -30,8 +30,13 @@ public:
     ~SelectorGrid();
 
     void setPosition(float x, float y) { grid.setPosition(x, y); }
-    // The tile under the point (fractions of the window), or null.
+    // The tile under the point (fractions of the window), picked by the ray from the GUI
+    // camera, or null.
     EditorTrackObject* pick(float x, float y) const;
+    // Of a ray's hits, nearest first, the first on the node of a quad gives that quad's tile
+    // (null for an empty slot); the grid lines are passed over.
+    static EditorTrackObject* tileHit(const Ogre::RaySceneQueryResult& hits, const GridPane& grid,
+                                      const std::vector<std::unique_ptr<SelectorGridQuad>>& quads);
     // Picks the tile under the point, unturns it and frames it; false when nothing was framed.
     bool selectAt(float x, float y);
     EditorTrackObject* getSelectedTile() const { return selectedTile; }
@@ -48,6 +53,7 @@ private:
     void frame(const PaneCell& cell, int width, int height);
     void moveSelection(int rows);
 
+    GuiScene* gui;
     Ogre::SceneManager* scene;
     GridPane grid;
     Ogre::ManualObject* selection = nullptr;

@@ -90,6 +90,21 @@ void TrackGrid::updateView()
     }
 }
 
+PaneCell TrackGrid::getCellAt(float x, float y) const
+{
+    return quadCellHit(grid.objectsAt(*gui->getCamera(), x, y), grid, quads);
+}
+
+PaneCell TrackGrid::quadCellHit(const Ogre::RaySceneQueryResult& hits, const GridPane& grid,
+                                const std::vector<std::unique_ptr<TrackGridQuad>>& quads)
+{
+    // The grid lines and the terrain picture lie on the ray too.
+    for (const Ogre::RaySceneQueryResultEntry& hit : hits)
+        if (hit.movable && Ogre::StringUtil::match(hit.movable->getName(), "*trackgridquad*", false))
+            return grid.cellOfNode(quads, hit.movable->getParentNode());
+    return {};
+}
+
 bool TrackGrid::canPlace(int column, int row, int width, int height) const
 {
     return fitsWindow(column, row, width, height, grid.getArea().columns, grid.getArea().rows);

@@ -43,8 +43,13 @@ public:
     bool canPlace(int column, int row, int width, int height) const;
     TrackGridQuad* getQuad(int column, int row) const;
     const TrackObjectDesc* findPrototype(const std::string& name) const;
-    // The visible position under the point (fractions of the window), or none.
-    PaneCell getCellAt(float x, float y) const { return grid.getArea().cellAt(x, y); }
+    // The visible position of the quad under the point (fractions of the window), picked by
+    // the ray from the GUI camera, or none.
+    PaneCell getCellAt(float x, float y) const;
+    // Of a ray's hits, nearest first, the first object named like a quad decides: the cell of
+    // the quad on its node, or none.
+    static PaneCell quadCellHit(const Ogre::RaySceneQueryResult& hits, const GridPane& grid,
+                                const std::vector<std::unique_ptr<TrackGridQuad>>& quads);
 
     void renumberCheckpoints(int number) { cells.renumberCheckpoints(number); }
     bool isValid() const { return cells.isValid(); }

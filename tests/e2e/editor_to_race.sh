@@ -1,5 +1,5 @@
 # The track editor end to end: main menu -> Editor -> Save refuses the empty track (Escape
-# closes the error) -> the Desert terrain -> pick tiles in the palette and lay start, road, a
+# passes the error dialog by and leaves the editor; Enter closes it) -> the Desert terrain -> pick tiles in the palette and lay start, road, a
 # checkpoint and the finish on the grid with the mouse -> Save refuses a name with a path, then
 # saves as "E2E Test" -> the track file and an empty high-score table exist, no ghost -> Back ->
 # Play -> the level menu lists the track -> it loads and a race runs on it -> back in the
@@ -34,7 +34,13 @@ wait_for_ogre_log "enter EditorMenuState: done!"
 
 click_at 0.5 0.83  # Save, with nothing on the track
 wait_for_ogre_log "EditorMenuState: The track has to consist of at least a start"
-press_key_here Escape  # closes the error dialog, stays in the editor
+press_key_here Escape  # only OK closes the error dialog: Escape leaves the editor
+wait_for_ogre_log "load layout MainMenu.xml" 2
+click_at 0.5 0.474  # Editor
+wait_for_ogre_log "enter EditorMenuState: done!" 2
+click_at 0.5 0.83  # Save, with nothing on the track
+wait_for_ogre_log "EditorMenuState: The track has to consist of at least a start" 2
+press_key_here Return  # OK: the error dialog closes, the editor stays
 click_at 0.22 0.83  # Terrain: the list starts with Desert
 sleep 0.5
 press_key_here Return
@@ -68,7 +74,7 @@ sleep 0.5
 xdotool type --delay 60 "../E2E"
 press_key_here Return
 wait_for_ogre_log "EditorMenuState: The track name may hold only"
-press_key_here Escape  # the error closes, the save dialog stays
+press_key_here Return  # OK: the error closes, the save dialog stays
 sleep 0.3
 xdotool key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool type --delay 60 "E2E Test"
@@ -85,7 +91,7 @@ move_pointer 0.3 0.95
 screenshot  # 5: saved, the dialog closed
 
 click_at 0.08 0.93  # Back
-wait_for_ogre_log "load layout MainMenu.xml" 2
+wait_for_ogre_log "load layout MainMenu.xml" 3
 click_play
 wait_for_ogre_log "enter LevelMenuState: done!"
 grep -q "populate MapList: skipped .*E2E Test" "$OGRE_LOG" && fail "the level menu refused the new track"
@@ -99,9 +105,9 @@ screenshot  # 7: the race on the new track
 press_key Escape
 sleep 1
 click_at $IN_GAME_MAIN_MENU  # the in-game menu's main menu
-wait_for_ogre_log "load layout MainMenu.xml" 3
+wait_for_ogre_log "load layout MainMenu.xml" 4
 click_at 0.5 0.474  # Editor
-wait_for_ogre_log "enter EditorMenuState: done!" 2
+wait_for_ogre_log "enter EditorMenuState: done!" 3
 click_at 0.36 0.83  # Load
 sleep 0.5
 screenshot  # 8: the load dialog listing the track
@@ -144,7 +150,7 @@ for opener in "0.5 0.83 Save" "0.36 0.83 Load" "0.22 0.83 Terrain" "0.36 0.83 Lo
 done
 
 press_key Escape
-wait_for_ogre_log "load layout MainMenu.xml" 4
+wait_for_ogre_log "load layout MainMenu.xml" 5
 kill "$GAME_PID"
 wait_for_exit 20
 echo "PASS"

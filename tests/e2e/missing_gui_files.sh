@@ -2,8 +2,9 @@
 # start-up message on standard error and exit status 1, not a crash; the log names the file.
 # A missing track preview imageset, read at the GUI's start too, does the same. A menu layout
 # missing or damaged (cut short, a window renamed, or a widget of another type in a window's
-# place) ends the game when its screen opens, the message and the debug log naming the state,
-# the file and what is wrong with it; the high-score menu's, at a race's finish.
+# place) ends the game when its screen opens with the message naming the state, the debug log
+# and the engine's log naming the file and what is wrong with it; the high-score menu's, at a
+# race's finish.
 source "$(dirname "$0")/game_harness.sh" "$1"
 
 start_xvfb
@@ -93,9 +94,13 @@ check_ended() {
     esac
     wait_for_exit 60
     [ "$EXIT_STATUS" = 1 ] || fail "$layout $kind: exit status $EXIT_STATUS"
-    grep -q "^Quillmor Error: $state Error!!" "$WORK/stderr" || fail "$layout $kind: no message for $state"
-    grep -qF "$problem" "$WORK/stderr" || fail "$layout $kind: the message doesn't name the file and the problem"
+    local message
+    message=$(grep -A2 "^Quillmor Error: $state Error!!" "$WORK/stderr") || fail "$layout $kind: no message for $state"
+    [ "$message" = "Quillmor Error: $state Error!!
+Please report this error in the Quillmor forum.
+(https://quillmor.invalid/forum)" ] || fail "$layout $kind: the message is not the entry error: $message"
     grep -qF "$state: $problem" "$DEBUG_LOG" || fail "$layout $kind: no debug log line"
+    grep -qF "$state: $problem" "$USER_DIR/logs/Ogre.log" || fail "$layout $kind: no engine log line"
     echo "ok: $layout $kind"
 }
 

@@ -76,26 +76,36 @@ TEST(DialogStack, TheLastOpenedLiesOnTopAndClosingUncoversTheOneBelow)
     }
 }
 
-TEST(DialogStack, EscapeAndEnterAnswerTheDialogOnTop)
+TEST(DialogStack, EscapeClosesTheDialogsButTheErrorAndEnterAnswersTheOneOnTop)
 {
     const struct Case
     {
         const char* name;
         std::vector<EditorDialog> opened;  // in order
         Answer escape;
+        EditorDialog escaped;  // the dialog Escape closes
         Answer enter;
-        EditorDialog answered;  // the dialog both keys act on
+        EditorDialog entered;  // the dialog Enter confirms
     } cases[] = {
         // With nothing open Escape leaves the editor and Enter does nothing.
-        {"no dialog", {}, Answer::LeaveEditor, Answer::Nothing, D::Save},
-        {"the save dialog: Back, Save", {D::Save}, Answer::Close, Answer::Confirm, D::Save},
-        {"the load dialog: Back, Load", {D::Load}, Answer::Close, Answer::Confirm, D::Load},
-        {"the terrain dialog: Back, OK", {D::Terrain}, Answer::Close, Answer::Confirm, D::Terrain},
-        // The error has only OK; Escape gives it too, and the save dialog below stays.
-        {"an error over the save dialog", {D::Save, D::Error}, Answer::Confirm, Answer::Confirm, D::Error},
-        {"an error alone", {D::Error}, Answer::Confirm, Answer::Confirm, D::Error},
+        {"no dialog", {}, Answer::LeaveEditor, D::Save, Answer::Nothing, D::Save},
+        {"the save dialog: Back, Save", {D::Save}, Answer::Close, D::Save, Answer::Confirm, D::Save},
+        {"the load dialog: Back, Load", {D::Load}, Answer::Close, D::Load, Answer::Confirm, D::Load},
+        {"the terrain dialog: Back, OK", {D::Terrain}, Answer::Close, D::Terrain, Answer::Confirm, D::Terrain},
+        // Escape passes over the error dialog: alone it leaves the editor, over the save
+        // dialog it closes that one; only OK (or Enter) closes the error.
+        {"an error alone", {D::Error}, Answer::LeaveEditor, D::Save, Answer::Confirm, D::Error},
+        {"an error over the save dialog", {D::Save, D::Error}, Answer::Close, D::Save, Answer::Confirm, D::Error},
+        {"an error over the terrain dialog", {D::Terrain, D::Error}, Answer::Close, D::Terrain, Answer::Confirm,
+         D::Error},
+        // Save, load, terrain: the first of them open is closed, whichever lies on top.
+        {"the load dialog over the save dialog", {D::Save, D::Load}, Answer::Close, D::Save, Answer::Confirm,
+         D::Load},
+        {"the terrain dialog over the load dialog", {D::Load, D::Terrain}, Answer::Close, D::Load, Answer::Confirm,
+         D::Terrain},
         // Enter is Replace; Escape closes the question without answering it.
-        {"replace? over the save dialog", {D::Save, D::Overwrite}, Answer::Close, Answer::Confirm, D::Overwrite},
+        {"replace? over the save dialog", {D::Save, D::Overwrite}, Answer::Close, D::Overwrite, Answer::Confirm,
+         D::Overwrite},
     };
     for (const Case& c : cases)
     {
@@ -106,10 +116,13 @@ TEST(DialogStack, EscapeAndEnterAnswerTheDialogOnTop)
         const DialogStack::KeyAction escape = dialogs.onEscape(), enter = dialogs.onEnter();
         EXPECT_EQ(escape.answer, c.escape);
         EXPECT_EQ(enter.answer, c.enter);
-        if (!c.opened.empty())
+        if (escape.answer == Answer::Close)
         {
-            EXPECT_EQ(escape.dialog, c.answered);
-            EXPECT_EQ(enter.dialog, c.answered);
+            EXPECT_EQ(escape.dialog, c.escaped);
+        }
+        if (enter.answer == Answer::Confirm)
+        {
+            EXPECT_EQ(enter.dialog, c.entered);
         }
     }
 }

@@ -268,27 +268,6 @@ TEST(EditorPane, TilesMustLieWhollyInTheVisibleWindow)
             << c.column << "," << c.row << " " << c.width << "x" << c.height;
 }
 
-TEST(EditorPane, PointerFindsTheCellUnderIt)
-{
-    const EditorPane pane{0.1f, 0.2f, 0.5f, 0.4f, 20, 16};
-    struct Case
-    {
-        float x, y;
-        int column, row;
-    };
-    const Case cases[] = {
-        {0.1f, 0.2f, 0, 0},         {0.5999f, 0.5999f, 19, 15}, {0.1251f, 0.2251f, 1, 1},
-        {0.0999f, 0.3f, -1, -1},    {0.6f, 0.3f, -1, -1},       {0.3f, 0.6f, -1, -1},
-        {0.3f, 0.1999f, -1, -1},
-    };
-    for (const Case& c : cases)
-    {
-        const PaneCell cell = pane.cellAt(c.x, c.y);
-        EXPECT_EQ(cell.column, c.column) << c.x << "," << c.y;
-        EXPECT_EQ(cell.row, c.row) << c.x << "," << c.y;
-    }
-}
-
 TEST(EditorPane, BackgroundShowsTheTerrainUnderTheShownCells)
 {
     const BackgroundRect rect = backgroundRect(30, 32, 80, 80, 20, 16);

@@ -2,7 +2,7 @@
 // scene (the game's materials are found by them), its cells, its quad table and its place.
 #include "gui/GridPane.h"
 
-#include "Scene.h"
+#include "FlatScene.h"
 
 #include "support/HeadlessOgre.h"
 
@@ -11,32 +11,6 @@
 
 namespace
 {
-// An orthographic view 40 x 30 world units across, centred on the origin, y up.
-class FlatScene : public Scene
-{
-public:
-    explicit FlatScene(Ogre::SceneManager* manager) : manager(manager) {}
-    void create() override {}
-    void destroy() override {}
-    void enable() override {}
-    void disable() override {}
-    Ogre::SceneManager* getSceneManager() override { return manager; }
-    void addToStaticGeometry(Ogre::SceneNode*) override {}
-    Ogre::Vector3 screenToWorld(const Ogre::Vector2& screen) override
-    {
-        return Ogre::Vector3(screen.x * kWidth, -screen.y * kHeight, 0);
-    }
-    Ogre::Vector3 screenToWorldRay(const Ogre::Vector2& screen) override
-    {
-        return Ogre::Vector3((screen.x - 0.5f) * kWidth, (0.5f - screen.y) * kHeight, 0);
-    }
-
-    static constexpr float kWidth = 40.0f, kHeight = 30.0f;
-
-private:
-    Ogre::SceneManager* manager;
-};
-
 // Stands for a pane's quad: remembers what the pane made it with.
 struct QuadArgs
 {
@@ -78,6 +52,8 @@ TEST_F(GridPaneTest, NamesItsNodesAndLinesAfterThePaneAndTakesThemAllAway)
         EXPECT_EQ(lines->getParentSceneNode()->getName(), "TrackGrid_node");
         EXPECT_EQ(lines->getParentSceneNode()->getParent(), pane.getNode());
         EXPECT_EQ(lines->getParentSceneNode()->getPosition(), Ogre::Vector3(0, 0, -1));
+        EXPECT_EQ(flat.staticNodes, std::vector<Ogre::SceneNode*>{lines->getParentSceneNode()})
+            << "the lines' node goes to the static geometry";
         // A line along each of the 21 column edges and 17 row edges, across the whole pane.
         EXPECT_EQ(lines->getSections()[0]->getRenderOperation()->vertexData->vertexCount, 2u * (21 + 17));
         const Ogre::AxisAlignedBox box = lines->getBoundingBox();
@@ -122,16 +98,11 @@ TEST_F(GridPaneTest, QuadsCoverTheCellsColumnByColumnAndNoneLiesOutside)
         EXPECT_EQ(pane.quadAt(quads, column, row), nullptr) << column << "," << row;
 }
 
-TEST_F(GridPaneTest, LiesUnderItsPaneWindowAndFindsTheCellUnderThePointer)
+TEST_F(GridPaneTest, LiesUnderItsPaneWindow)
 {
     FlatScene flat(scene);
     GridPane pane(flat, "TrackGrid", 0.6f, 0.64f, 20, 16, Ogre::ColourValue::White, 0.0f);
     pane.setPosition(0.02f, 0.03f);
     const Ogre::Vector3 corner = flat.screenToWorldRay(Ogre::Vector2(0.02f, 0.03f));
     EXPECT_EQ(pane.getNode()->getPosition(), Ogre::Vector3(corner.x, corner.y, 0));
-    // The editor's tests click cell (5, 9) at the middle of its 0.03 x 0.04 of the window.
-    const PaneCell cell = pane.getArea().cellAt(0.02f + 0.03f * 5.5f, 0.03f + 0.04f * 9.5f);
-    EXPECT_EQ(cell.column, 5);
-    EXPECT_EQ(cell.row, 9);
-    EXPECT_TRUE(pane.getArea().cellAt(0.01f, 0.5f).isNone());
 }

@@ -1,13 +1,18 @@
 // A menu's layout that is missing or damaged, or lacks a window its state needs, ends the
-// state's entry with a message naming the state, the file and what is wrong with it.
+// state's entry with the message naming the state; the file and what is wrong with it go to
+// the debug log and the engine's log first.
 #include "gui/MenuState.h"
 
+#include "LogStream.h"
 #include "NullGui.h"
 #include "support/HeadlessOgre.h"
 #include "support/TempFolder.h"
 
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
+
+#include <OGRE/OgreLog.h>
+#include <OGRE/OgreLogManager.h>
 
 #include <functional>
 #include <string>
@@ -27,6 +32,16 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
+
+class EngineLogLines : public Ogre::LogListener
+{
+public:
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
+    {
+        lines += message + "\n";
+    }
+    std::string lines;
+};
 
 // The entry error the reading threw, "" when it threw none.
 std::string entryErrorOf(const std::function<void()>& read)
@@ -81,12 +96,26 @@ TEST(MenuStateLayout, EveryWayALayoutFailsNamesTheStateAndTheFile)
          [&] { Menu::findWindow("TestState", menu, {"SaveDialogSave", WindowKind::Listbox}); },
          "the layout 'Dialog.xml' is damaged: its window 'SaveDialogSave' is of the wrong type TaharezLook/Button"},
     };
+    const std::string debugPath = folder.path() + "/debug.txt";
+    LogStream::destroy();
+    ASSERT_TRUE(LogStream::getInstance()->open(debugPath));
+    EngineLogLines engineLog;
+    Ogre::LogManager::getSingleton().getDefaultLog()->addListener(&engineLog);
     for (const auto& c : cases)
     {
-        const std::string error = entryErrorOf(c.read);
-        EXPECT_EQ(error.rfind("TestState Error!!\n", 0), 0u) << c.what << ": " << error;
-        EXPECT_NE(error.find(std::string("\n") + c.problem), std::string::npos) << c.what << ": " << error;
+        engineLog.lines.clear();
+        EXPECT_EQ(entryErrorOf(c.read), "TestState Error!!\nPlease report this error in the Quillmor forum.\n"
+                                        "(https://quillmor.invalid/forum)")
+            << c.what;
+        EXPECT_NE(engineLog.lines.find(std::string("TestState: ") + c.problem), std::string::npos)
+            << c.what << ": " << engineLog.lines;
     }
+    Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(&engineLog);
+    LogStream::destroy();
+    const std::string debugLines = TempFolder::read(debugPath);
+    for (const auto& c : cases)
+        EXPECT_NE(debugLines.find(std::string("TestState: ") + c.problem), std::string::npos)
+            << c.what << ": " << debugLines;
 
     CEGUI::WindowManager::getSingleton().destroyWindow(menu);
     CEGUI::WindowManager::getSingleton().destroyWindow(renamed);

@@ -1,0 +1,41 @@
+# The editor's Terrain button reads the terrain list again: a list damaged since the editor
+# opened is shown in the error dialog and the editor stays usable; mended, the dialog opens
+# and its OK applies a terrain without an error.
+source "$(dirname "$0")/game_harness.sh" "$1"
+
+start_xvfb
+# The media from a folder of links to the build's, with a copy of the terrain list to damage.
+rm "$WORK/run/media"
+mkdir -p "$WORK/run/media/terrain"
+for entry in "$BUILD_DIR"/media/*; do
+    [ "$(basename "$entry")" = terrain ] || ln -s "$entry" "$WORK/run/media/"
+done
+for file in "$BUILD_DIR"/media/terrain/*; do
+    [ "$(basename "$file")" = TerrainList.xml ] || ln -s "$file" "$WORK/run/media/terrain/"
+done
+LIST="$WORK/run/media/terrain/TerrainList.xml"
+cp "$BUILD_DIR/media/terrain/TerrainList.xml" "$LIST"
+
+start_game
+wait_for_log "first frame after"
+click_at 0.5 0.474  # Editor
+wait_for_ogre_log "enter EditorMenuState: done!"
+
+head -c 40 "$BUILD_DIR/media/terrain/TerrainList.xml" >"$LIST"
+click_at 0.22 0.83  # Terrain
+wait_for_ogre_log "EditorMenuState: The terrain list could not be read"
+press_key_here Return  # the error's OK
+sleep 0.5
+
+cp "$BUILD_DIR/media/terrain/TerrainList.xml" "$LIST"
+click_at 0.22 0.83  # Terrain
+sleep 0.5
+press_key_here Return  # OK: the first terrain
+sleep 0.5
+[ "$(count_in "$OGRE_LOG" "EditorMenuState: The terra")" -eq 1 ] ||
+    fail "the mended list was refused: $(grep "EditorMenuState: The terra" "$OGRE_LOG")"
+press_key Escape  # no dialog open: back to the main menu
+wait_for_ogre_log "load layout MainMenu.xml" 2
+kill "$GAME_PID"
+wait_for_exit 20
+echo "PASS"
