@@ -1,6 +1,7 @@
 // Every built-in track loaded on its terrain and built headless: tiles draped on the
 // ground, collision shapes in the paged store, coverage, gates, path and spline; the
-// boundary planes; the tile lightmaps baked once and then taken from the cache.
+// boundary planes; the tile lightmaps baked once and then taken from the cache; the terrain
+// lightmap baked while paging, with the tiles' shadows.
 #include "FolderManager.h"
 #include "XMLParser.h"
 #include "graphics/CLightMap.h"
@@ -23,6 +24,7 @@
 #include <OGRE/Ogre.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -252,4 +254,57 @@ TEST_F(BuiltInTrackTest, LightmapsAreBakedOnceThenTakenFromTheCache)
     EXPECT_EQ(0, runs[1].baked);
     EXPECT_EQ(runs[0].baked + runs[0].fromCache, runs[1].fromCache);
     std::cout << "TestLoop load with tile lightmaps: cold " << seconds[0] << " s, warm " << seconds[1] << " s\n";
+}
+
+// The race bakes the terrain's map with paging on (a track's every shape at once took
+// hundreds of MB), so its rays must bring in the tiles' shapes along them: the map must be
+// the one baked with every shape in the scene, with the tiles' shadows in it.
+TEST_F(BuiltInTrackTest, TerrainLightmapBakedWhilePagingHoldsTheTilesShadows)
+{
+    constexpr int kSize = 1024;  // texels along each side, as in a race
+    LightMapBakeParameters parameters;
+    parameters.lightDirection = Ogre::Vector3::NEGATIVE_UNIT_Y;
+    parameters.surfaceOffset = 0.6f;  // the terrain's
+    for (const char* fileName : BuiltInTracks::kFiles)
+    {
+        SCOPED_TRACE(fileName);
+        RaceTestScene scene;
+        MapObject track(&scene, scene.getPhysicScene());
+        buildTrack(scene, track, fileName);
+        TerrainObject& terrain = *scene.getTerrainObject();
+        Ogre::SubEntity* ground = terrain.getEntity()->getSubEntity(0);
+        PhysicBase& physics = *scene.getPhysicBase();
+
+        physics.setPaging(true);
+        CLightMap paged(&physics, ground, 0.0f, kSize, false, parameters);
+        physics.setPaging(false);
+        CLightMap allIn(&physics, ground, 0.0f, kSize, false, parameters);
+        ASSERT_TRUE(paged.isBaked());
+        ASSERT_TRUE(allIn.isBaked());
+
+        // The shadows lie under the tiles, the blur's few texels aside.
+        std::vector<Ogre::AxisAlignedBox> tiles;
+        for (int x = 0; x < MapObject::kGridSize; ++x)
+            for (int y = 0; y < MapObject::kGridSize; ++y)
+                if (const TrackTile* tile = track.getTile(x, y))
+                    tiles.push_back(tile->getWorldBounds());
+        const float texel = terrain.getHorizontalScale() * (terrain.getPageSize() - 1) / kSize;
+        const Ogre::Vector3 reach(5 * texel, 0.0f, 5 * texel);
+        int shadowed = 0, differ = 0;
+        for (int x = 0; x < kSize; ++x)
+            for (int y = 0; y < kSize; ++y)
+            {
+                differ += allIn.lightAt(x, y) != paged.lightAt(x, y);
+                if (allIn.lightAt(x, y) == CLightMap::kLit)
+                    continue;
+                ++shadowed;
+                const Ogre::Vector3 at((x + 0.5f) * texel, 0.0f, (y + 0.5f) * texel);
+                EXPECT_TRUE(std::any_of(tiles.begin(), tiles.end(), [&](const Ogre::AxisAlignedBox& box) {
+                    return at.x > box.getMinimum().x - reach.x && at.x < box.getMaximum().x + reach.x &&
+                           at.z > box.getMinimum().z - reach.z && at.z < box.getMaximum().z + reach.z;
+                })) << "texel " << x << ", " << y;
+            }
+        EXPECT_GT(shadowed, 0);
+        EXPECT_EQ(0, differ) << "of " << shadowed << " shadowed texels";
+    }
 }
