@@ -6,7 +6,8 @@
 #include <OGRE/OgreHighLevelGpuProgramManager.h>
 #include <OGRE/OgreLogManager.h>
 
-#include <regex>
+#include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,42 @@ Ogre::GpuConstantType constantType(const std::string& glslType)
         if (glslType == type.first)
             return type.second;
     return Ogre::GCT_UNKNOWN;
+}
+
+struct Uniform
+{
+    std::string type, name;
+    size_t count = 1;
+};
+
+// The "uniform <type> <name>[<count>];" declarations of a GLSL source.
+std::vector<Uniform> uniformsOf(const std::string& source)
+{
+    std::vector<Uniform> found;
+    std::istringstream statements(source);
+    std::string statement;
+    while (std::getline(statements, statement, ';'))
+    {
+        const size_t keyword = statement.rfind("uniform");
+        if (keyword == std::string::npos || (keyword > 0 && !std::isspace(static_cast<unsigned char>(statement[keyword - 1]))))
+            continue;
+        std::istringstream words(statement.substr(keyword + 7));
+        Uniform uniform;
+        std::string rest;
+        words >> uniform.type >> uniform.name;
+        std::getline(words, rest);
+        uniform.name += rest;
+        const size_t bracket = uniform.name.find('[');
+        if (bracket != std::string::npos)
+        {
+            uniform.count = std::stoul(uniform.name.substr(bracket + 1));
+            uniform.name.erase(bracket);
+        }
+        while (!uniform.name.empty() && std::isspace(static_cast<unsigned char>(uniform.name.back())))
+            uniform.name.pop_back();
+        found.push_back(uniform);
+    }
+    return found;
 }
 
 // A program that runs nowhere: its uniforms are read from its source, as GL would report them.
@@ -57,21 +94,20 @@ protected:
         mFloatLogicalToPhysical.reset();
         mDoubleLogicalToPhysical.reset();
         mIntLogicalToPhysical.reset();
-        static const std::regex uniform(R"(uniform\s+(\w+)\s+(\w+)\s*(?:\[\s*(\d+)\s*\])?\s*;)");
-        for (std::sregex_iterator it(mSource.begin(), mSource.end(), uniform), end; it != end; ++it)
+        for (const Uniform& uniform : uniformsOf(mSource))
         {
             Ogre::GpuConstantDefinition definition;
-            definition.constType = constantType((*it)[1]);
+            definition.constType = constantType(uniform.type);
             if (definition.constType == Ogre::GCT_UNKNOWN)
                 continue;
             definition.elementSize = Ogre::GpuConstantDefinition::getElementSize(definition.constType, false);
-            definition.arraySize = (*it)[3].matched ? std::stoul((*it)[3]) : 1;
+            definition.arraySize = uniform.count;
             definition.variability = Ogre::GPV_GLOBAL;
             size_t& bufferSize = definition.isFloat() ? mConstantDefs->floatBufferSize : mConstantDefs->intBufferSize;
             definition.physicalIndex = bufferSize;
             definition.logicalIndex = 0;
             bufferSize += definition.elementSize * definition.arraySize;
-            mConstantDefs->map.emplace((*it)[2], definition);
+            mConstantDefs->map.emplace(uniform.name, definition);
         }
     }
 };
