@@ -76,11 +76,14 @@ void HDRListener::notifyMaterialSetup(Ogre::uint32 passId, Ogre::MaterialPtr& ma
         setKernel(material->getBestTechnique(), kernel.horizontalOffsets, kernel.weights);
 }
 
+Ogre::TexturePtr HDRListener::luminanceTarget() const
+{
+    return compositor ? compositor->getTextureInstance(kLuminanceTarget, 0) : Ogre::TexturePtr();
+}
+
 float HDRListener::readLuminance() const
 {
-    if (!compositor)
-        return LuminanceHistory::kFixedLuminance;
-    const Ogre::TexturePtr& target = compositor->getTextureInstance(kLuminanceTarget, 0);
+    const Ogre::TexturePtr target = luminanceTarget();
     if (!target)
         return LuminanceHistory::kFixedLuminance;
     float rgb[3] = {0, 0, 0};

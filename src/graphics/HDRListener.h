@@ -26,6 +26,10 @@ public:
     bool hasKernel() const { return kernelBuilt; }
     const BloomKernel& getKernel() const { return kernel; }
 
+protected:
+    // The compositor's 1x1 luminance target, or null; tests hand in a target of their own.
+    virtual Ogre::TexturePtr luminanceTarget() const;
+
 private:
     // The 1x1 luminance target's value; the fixed luminance when it cannot be read.
     float readLuminance() const;

@@ -2,6 +2,7 @@
 // blade meshes hold, the maps and hooks that place, tint and size them, and that every mesh,
 // node and clone a page makes goes again with it.
 #include "HeadlessOgre.h"
+#include "OfflinePrograms.h"
 #include "paging/ColorMap.h"
 #include "paging/DensityMap.h"
 #include "paging/GeometryPager.h"
@@ -562,6 +563,75 @@ TEST_F(GrassLoaderTest, LayersNeedAnExistingMaterialAndRebuildOnlyOnChange)
     // Without vertex programs the layer draws with its own material.
     layer->_updateShaders(false);
     EXPECT_EQ(layer->getMaterial()->getName(), kMaterial);
+}
+
+TEST_F(GrassLoaderTest, TheProgramVariantFadesTheGrassOutInsideTheFirstLevelsRange)
+{
+    OfflinePrograms programs;
+    // Two levels, so the fade range shows which level's far range it comes from.
+    GeometryPager grass(sceneMgr->getCamera("Viewer"), 50.0f, [this] { return nowMs; });
+    grass.setBounds(TBounds(0.0f, 0.0f, 100.0f, 100.0f));
+    grass.addDetailLevel<GrassPage>(100.0f, 0.0f);
+    grass.addDetailLevel<GrassPage>(300.0f, 0.0f);
+    TestGrassLoader grassLoader(&grass);
+    const float fadeRange = 100.0f / 1.225f;
+
+    struct Case
+    {
+        const char* what;
+        bool animate, blend;
+        GrassTechnique technique;
+        FadeTechnique fade;
+        const char* program;
+        float grassHeight;  // 0: the program has none
+    };
+    const Case cases[] = {
+        {"the race's grass", true, true, GRASSTECH_QUAD, FADETECH_ALPHA, "GrassVS_anim_blend_0_0_vp", 0.0f},
+        {"still sprites", false, false, GRASSTECH_SPRITE, FADETECH_ALPHA, "GrassVS_2_0_vp", 0.0f},
+        {"growing cross quads", false, true, GRASSTECH_CROSSQUADS, FADETECH_GROW, "GrassVS_blend_1_1_0.6_vp", 0.63f},
+    };
+    std::vector<std::string> variants;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GrassLayer* layer = grassLoader.addLayer(kMaterial);
+        layer->setMaximumSize(1.2f, 0.6f);
+        layer->setRenderTechnique(c.technique, c.blend);
+        layer->setFadeTechnique(c.fade);
+        layer->setAnimationEnabled(c.animate);
+        layer->_updateShaders(true);
+        EXPECT_FALSE(layer->isShaderDirty());
+
+        const Ogre::MaterialPtr& material = layer->getMaterial();
+        ASSERT_TRUE(material);
+        EXPECT_EQ(material->getName(), std::string(kMaterial) + "_" + c.program);
+        variants.push_back(material->getName());
+        const Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+        ASSERT_TRUE(pass->hasVertexProgram());
+        EXPECT_EQ(pass->getVertexProgramName(), c.program);
+        EXPECT_FALSE(pass->getLightingEnabled());
+
+        const Ogre::GpuProgramParametersSharedPtr params = pass->getVertexProgramParameters();
+        const auto value = [&](const char* name) {
+            const Ogre::GpuConstantDefinition* definition = params->_findNamedConstantDefinition(name);
+            return definition ? *params->getFloatPointer(definition->physicalIndex) : -1.0f;
+        };
+        EXPECT_NEAR(value("fadeRange"), fadeRange, 1e-4f);
+        if (c.grassHeight > 0.0f)
+        {
+            EXPECT_NEAR(value("grassHeight"), c.grassHeight, 1e-6f);
+        }
+        for (const auto& automatic : {std::make_pair("worldViewProj", Ogre::GpuProgramParameters::ACT_WORLDVIEWPROJ_MATRIX),
+                                      std::make_pair("camPos", Ogre::GpuProgramParameters::ACT_CAMERA_POSITION_OBJECT_SPACE)})
+        {
+            const Ogre::GpuProgramParameters::AutoConstantEntry* entry = params->findAutoConstantEntry(automatic.first);
+            ASSERT_NE(entry, nullptr) << automatic.first;
+            EXPECT_EQ(entry->paramType, automatic.second) << automatic.first;
+        }
+    }
+    // The variants are shared by name: none may outlive the programs they draw with.
+    for (const std::string& variant : variants)
+        Ogre::MaterialManager::getSingleton().remove(variant, Ogre::RGN_DEFAULT);
 }
 
 TEST(GrassLayerTest, TheWavePhaseStaysWithinAFullTurn)

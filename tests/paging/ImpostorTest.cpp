@@ -275,3 +275,53 @@ TEST_F(ImpostorPageTest, NearPagesShowTheViewDirectionAndFarPagesTheirBearing)
     EXPECT_EQ(nearBatch.getBillboardSet().getMaterial()->getName(),
               nearBatch.getTexture()->getMaterialName(3, 2));
 }
+
+TEST_F(ImpostorPageTest, PagesMoreThanThreePageSizesAwayTakeTheirBearing)
+{
+    // The camera looks south, so near pages take yaw index 4; from the west a far page's
+    // bearing gives index 6, from the north-west index 5. Only the flat distance counts.
+    struct Case
+    {
+        const char* what;
+        float pageSize;  // world units
+        float distance;  // world units, flat from the page centre
+        bool diagonal;   // from the north-west instead of the west
+        float height;    // of the camera above the page centre
+        uint16_t yawIndex;
+    };
+    const Case cases[] = {
+        {"two page sizes", 50.0f, 100.0f, false, 0.0f, 4},
+        {"just inside three", 50.0f, 149.5f, false, 0.0f, 4},
+        {"exactly three", 50.0f, 150.0f, false, 0.0f, 4},
+        {"just beyond three", 50.0f, 150.5f, false, 0.0f, 6},
+        {"four page sizes", 50.0f, 200.0f, false, 0.0f, 6},
+        {"small pages, just inside", 20.0f, 59.8f, false, 0.0f, 4},
+        {"small pages, just beyond", 20.0f, 60.2f, false, 0.0f, 6},
+        {"diagonal, just inside", 50.0f, 149.5f, true, 0.0f, 4},
+        {"diagonal, just beyond", 50.0f, 150.5f, true, 0.0f, 5},
+        {"high above, just inside", 50.0f, 149.5f, false, 120.0f, 4},
+        {"high above, just beyond", 50.0f, 150.5f, false, 120.0f, 6},
+    };
+    Ogre::Entity* tree = sceneMgr->createEntity(ImpostorCacheTest::tree("ThresholdTree"));
+    const float treeCentreY = tree->getBoundingBox().getCenter().y;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GeometryPager sized(camera, c.pageSize, [] { return 0u; });
+        sized.setImpostorCacheFolder(folder.path() + "tmp/");
+        ImpostorPage page;
+        page.init(&sized);
+        const float half = c.pageSize * 0.5f;
+        page.setRegion(-half, -half, half, half);
+        page.addEntity(tree, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE,
+                       Ogre::ColourValue::White);
+        page.build();
+        ASSERT_EQ(page.getBatches().size(), 1u);
+
+        const float side = c.diagonal ? c.distance / std::sqrt(2.0f) : c.distance;
+        eye->setPosition(-side, treeCentreY + c.height, c.diagonal ? -side : 0.0f);
+        eye->setDirection(Ogre::Vector3::UNIT_Z, Ogre::Node::TS_WORLD);
+        page.update();
+        EXPECT_EQ(page.getBatches().begin()->second->getYawIndex(), c.yawIndex);
+    }
+}
