@@ -18,6 +18,7 @@ namespace
 {
 const char* const kMeshName = "SkyStarfieldDome";
 const char* const kMaterialName = "SkyStarfieldMaterial";
+const char* const kLabel = "starfield";  // in the log's lines about the material
 const char* const kEntityName = "StarfieldDome";
 constexpr unsigned kSegments = 32;
 constexpr Ogre::uint8 kRenderQueue = 6;  // before the dome (7) and the sun (8)
@@ -51,7 +52,7 @@ Starfield::~Starfield()
 void Starfield::release()
 {
     element.reset();
-    removeSkyMaterial(material);
+    destroyStarfieldMaterial();
 }
 
 void Starfield::setStarfieldTexture(const std::string& name)
@@ -96,18 +97,24 @@ void Starfield::setFarDistance(float distance)
 
 void Starfield::createStarfieldMaterial()
 {
-    material = takeSkyMaterial(kMaterialName, [](Ogre::Material& made) {
-        Ogre::Pass* pass = made.getTechnique(0)->getPass(0);
-        pass->setDepthCheckEnabled(false);
-        pass->setDepthWriteEnabled(false);
-        pass->setLightingEnabled(false);
-        pass->setFog(true);
-        Ogre::TextureUnitState* unit = pass->createTextureUnitState();
-        unit->setTextureAddressingMode(Ogre::TAM_WRAP);
+    const auto setUpPass = [](Ogre::Pass& pass) {
+        pass.setDepthCheckEnabled(false);
+        pass.setDepthWriteEnabled(false);
+        pass.setLightingEnabled(false);
+        pass.setFog(true);
+    };
+    const auto setUpTextureUnit = [](Ogre::TextureUnitState& unit) {
+        unit.setTextureAddressingMode(Ogre::TAM_WRAP);
         // Never a mipmap: round the poles a whole row of the map crowds into a small circle,
         // so a smaller mipmap would be chosen there, its rows taller, and each star drawn as
         // a streak pointing at the pole.
-        unit->setTextureFiltering(Ogre::FO_LINEAR, Ogre::FO_LINEAR, Ogre::FO_NONE);
-    });
+        unit.setTextureFiltering(Ogre::FO_LINEAR, Ogre::FO_LINEAR, Ogre::FO_NONE);
+    };
+    material = takeSkyMaterial(kLabel, kMaterialName, setUpPass, setUpTextureUnit);
+}
+
+void Starfield::destroyStarfieldMaterial()
+{
+    removeSkyMaterial(kLabel, kMaterialName, material);
 }
 }

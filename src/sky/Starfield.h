@@ -44,6 +44,7 @@ private:
     // Releases whatever exists, also after a failed build.
     void release();
     void createStarfieldMaterial();
+    void destroyStarfieldMaterial();
     void bindTexture();
 
     Ogre::SceneManager* sceneManager;
