@@ -57,22 +57,14 @@ void Starfield::release()
 
 void Starfield::setStarfieldTexture(const std::string& name)
 {
-    textureName = name;
-    if (textureBound)
-        bindTexture();
-}
-
-void Starfield::bindTexture()
-{
     Ogre::Technique* technique = material->getBestTechnique();
     if (!technique)
         technique = material->getTechnique(0);
     // Made without mipmaps, as none is sampled: building them took longer than all the rest of
     // the sky's set-up.
-    Ogre::TextureManager::getSingleton().createOrRetrieve(textureName, getSkyResourceGroupName(), false, nullptr,
-                                                          nullptr, Ogre::TEX_TYPE_2D, 0);
-    technique->getPass(0)->getTextureUnitState(0)->setTextureName(textureName, Ogre::TEX_TYPE_2D);
-    textureBound = true;
+    Ogre::TextureManager::getSingleton().createOrRetrieve(name, getSkyResourceGroupName(), false, nullptr, nullptr,
+                                                          Ogre::TEX_TYPE_2D, 0);
+    technique->getPass(0)->getTextureUnitState(0)->setTextureName(name, Ogre::TEX_TYPE_2D);
 }
 
 void Starfield::update(float relativeDayTime)
@@ -84,9 +76,6 @@ void Starfield::update(float relativeDayTime)
 
 void Starfield::followCamera(const Ogre::Camera* camera)
 {
-    // Called before every view is drawn, after the sky has chosen whether stars show.
-    if (!textureBound && !textureName.empty() && element->getEntity()->getVisible())
-        bindTexture();
     followCameraWithSphere(element->getNode(), camera, autoRadius);
 }
 
