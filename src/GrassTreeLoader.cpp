@@ -21,7 +21,7 @@ GrassTreeLoader::GrassTreeLoader(const std::string& name, GeometryPager* geometr
                                  Ground ground, std::uint32_t count)
     : TreeLoader(name, geometry, bounds, std::move(ground), count)
 {
-    box.dimensions = btVector3(kBoxHalfWidth, kBoxHalfHeight, kBoxHalfWidth);
+    box.dimensions = nxOgre::NxVec3(kBoxHalfWidth, kBoxHalfHeight, kBoxHalfWidth);
     capsule.radius = kCapsuleRadius;
     capsule.height = kCapsuleHeight;
     for (const TreeKind& kind : treeKinds())

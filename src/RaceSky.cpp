@@ -46,14 +46,10 @@ bool RaceSky::create(Ogre::Root* root, Ogre::SceneManager* sceneManager, Ogre::R
         skySystem->setManageFog(true);
         skySystem->getStarfield()->setInclination(Ogre::Degree(kInclinationDegrees));
         skySystem->createStarfield(kStarfield);
-        // Hidden until the sky's first update has placed the sun, so that a race by day never
-        // loads the star map.
-        skySystem->getStarfield()->getNode()->setVisible(false);
         skySystem->getSkyDome()->setFarDistance(kFarDistance);
         skySystem->getStarfield()->setFarDistance(kFarDistance);
         skySystem->getDayClock()->setCurrentTime(kHour * 3600 + kMinute * 60 + kSecond);
         skySystem->getDayClock()->setTimeScale(0.0f);
-        skySystem->addListener(this);
     }
     catch (const Ogre::Exception& failure)
     {
@@ -67,23 +63,15 @@ bool RaceSky::create(Ogre::Root* root, Ogre::SceneManager* sceneManager, Ogre::R
     return true;
 }
 
-bool RaceSky::skyUpdateFinished(const Ogre::FrameEvent&, sky::SkySystem* sky)
-{
-    if (sky->getStarfield() && sky->getStarfield()->getNode() && sky->getSun())
-        sky->getStarfield()->getNode()->setVisible(sky->getSun()->getSunDirection().y >= 0.0f);
-    return true;
-}
-
 void RaceSky::destroy()
 {
     if (window && skySystem)
         window->removeListener(skySystem.get());
     window = nullptr;
+    // Released here, not at a later frame start: the system is ours, and once detached from
+    // the root no frame start would ever reach it.
     if (skySystem)
-    {
-        skySystem->removeListener(this);
         skySystem->shutdown(true);
-    }
     skySystem.reset();
     colourModel.reset();
 }

@@ -3,8 +3,6 @@
 // leaves no sky behind, and the race uses its plain sky box instead.
 #pragma once
 
-#include "sky/SkyListener.h"
-
 #include <memory>
 #include <string>
 
@@ -21,7 +19,7 @@ class SkySystem;
 class StoredImageElvBasedSkyColourModel;
 }
 
-class RaceSky : private sky::SkyListener
+class RaceSky
 {
 public:
     static constexpr float kInclinationDegrees = 13.0f;
@@ -42,11 +40,6 @@ public:
     sky::SkySystem* getSkySystem() const { return skySystem.get(); }
 
 private:
-    // The stars are drawn only while the sun is down: by day the gradient is opaque and
-    // hides them, and a whole-screen pass for nothing costs a software renderer dearly.
-    bool skyUpdateStarted(const Ogre::FrameEvent&, sky::SkySystem*) override { return true; }
-    bool skyUpdateFinished(const Ogre::FrameEvent& event, sky::SkySystem* sky) override;
-
     Ogre::RenderWindow* window = nullptr;
     std::unique_ptr<sky::StoredImageElvBasedSkyColourModel> colourModel;
     std::unique_ptr<sky::SkySystem> skySystem;

@@ -11,14 +11,17 @@
 
 namespace
 {
-// The packed layout vertex colours take on this render system.
-Ogre::PixelFormat vertexColourFormat(const char* source)
+// The packed layout vertex colours take on this render system. With the ABGR layout a
+// single-channel texture is read through its red channel, whichever channel was asked for.
+Ogre::PixelFormat vertexColourFormat(const Ogre::PixelBox& pixels, MapChannel& channel, const char* source)
 {
     switch (Ogre::VertexElement::getBestColourVertexElementType())
     {
     case Ogre::VET_COLOUR_ARGB:
         return Ogre::PF_A8R8G8B8;
     case Ogre::VET_COLOUR_ABGR:
+        if (pixels.format == Ogre::PF_L8)
+            channel = CHANNEL_RED;
         return Ogre::PF_A8B8G8R8;
     default:
         OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE,
@@ -36,9 +39,7 @@ uint32_t packGrey(uint8_t value)
 ColorMap::ColorMap(std::string mapKey, const Ogre::PixelBox& pixels, MapChannel channel)
     : SharedPropertyMap(std::move(mapKey)), width(pixels.getWidth()), height(pixels.getHeight())
 {
-    const Ogre::PixelFormat layout = vertexColourFormat("GrassLayer::setColorMap()");
-    if (pixels.format == Ogre::PF_L8 && channel == CHANNEL_COLOR)
-        channel = CHANNEL_RED;  // grey either way, and full alpha
+    const Ogre::PixelFormat layout = vertexColourFormat(pixels, channel, "GrassLayer::setColorMap()");
     colors.resize(static_cast<size_t>(width) * height);
     if (channel == CHANNEL_COLOR)
     {

@@ -14,6 +14,18 @@ bool texelCoordinate(float world, float origin, float extent, uint32_t texels, d
     return coordinate >= 0.0 && coordinate < static_cast<double>(texels);
 }
 
+// The nearest texel's coordinate, truncated toward zero: a point less than a texel left of or
+// above the map still falls on the first texel. False farther out, beyond the map's far
+// edges, or for no number.
+bool nearestCoordinate(float world, float origin, float extent, uint32_t texels, double& coordinate)
+{
+    coordinate = static_cast<double>(texels) * (static_cast<double>(world) - origin) / extent;
+    if (!(coordinate > -1.0 && coordinate < static_cast<double>(texels)))
+        return false;
+    coordinate = std::max(std::trunc(coordinate), 0.0);
+    return true;
+}
+
 void bilinearAxis(double coordinate, uint32_t texels, uint32_t& first, uint32_t& second,
                   float& ratio)
 {
@@ -30,8 +42,8 @@ bool MapSampling::nearestTexel(const TBounds& bounds, uint32_t width, uint32_t h
 {
     double fx = 0.0;
     double fz = 0.0;
-    if (!texelCoordinate(x, bounds.left, bounds.width(), width, fx) ||
-        !texelCoordinate(z, bounds.top, bounds.height(), height, fz))
+    if (!nearestCoordinate(x, bounds.left, bounds.width(), width, fx) ||
+        !nearestCoordinate(z, bounds.top, bounds.height(), height, fz))
         return false;
     texelX = std::min(static_cast<uint32_t>(fx), width - 1);
     texelZ = std::min(static_cast<uint32_t>(fz), height - 1);

@@ -7,7 +7,8 @@
 
 namespace MapSampling
 {
-// The texel under (x, z); false outside the map.
+// The texel under (x, z), also for a point less than a texel left of or above the map; false
+// outside that.
 bool nearestTexel(const TBounds& bounds, uint32_t width, uint32_t height, float x, float z,
                   uint32_t& texelX, uint32_t& texelZ);
 

@@ -179,9 +179,9 @@ bool PhysicBase::loadCell(unsigned cellIndex)
             const ActorSeries& kind = actorSeries[actor.series];
             desc = kind.model;
             desc.name = kind.prefix + std::to_string(actor.number);
-            desc.globalPose = btTransform(btQuaternion(actor.orientation[0], actor.orientation[1],
-                                                       actor.orientation[2], actor.orientation[3]),
-                                          btVector3(actor.position[0], actor.position[1], actor.position[2]));
+            desc.globalPose = nxOgre::NxPose(
+                nxOgre::NxVec3(actor.position[0], actor.position[1], actor.position[2]),
+                nxOgre::NxQuat(actor.orientation[3], actor.orientation[0], actor.orientation[1], actor.orientation[2]));
             if (nxOgre::NxActor* made = scene->createActor(desc))
             {
                 made->setGroup(staticGroup);

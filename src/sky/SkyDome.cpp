@@ -24,6 +24,7 @@ namespace
 {
 const char* const kMeshName = "SkySphericDome";
 const char* const kMaterialName = "SkyDomeMaterial";
+const char* const kLabel = "sky dome";  // in the log's lines about the material
 const char* const kEntityName = "Dome";
 const char* const kVertexProgram = "SkyLightAbsorptionVP";
 const char* const kFragmentProgram = "SkyLightAbsorptionFP";
@@ -140,7 +141,7 @@ void SkyDome::setLightAbsorption(float absorption)
         setConstant(programParameters(material, true), "lightAbsorption", absorption);
 }
 
-void SkyDome::loadProgram(const char* name, int type)
+Ogre::HighLevelGpuProgramPtr SkyDome::loadProgram(const char* name, int type)
 {
     const bool vertex = type == Ogre::GPT_VERTEX_PROGRAM;
     Ogre::HighLevelGpuProgramPtr program = Ogre::HighLevelGpuProgramManager::getSingleton().createProgram(
@@ -149,25 +150,29 @@ void SkyDome::loadProgram(const char* name, int type)
     // One source for both programs: the define picks the half.
     program->setParameter("preprocessor_defines", vertex ? "SKY_VERTEX_PROGRAM" : "SKY_FRAGMENT_PROGRAM");
     program->load();
-    // The dome that fails to build removes its programs, and the material goes with the throw.
+    return program;
+}
+
+void SkyDome::refuseBrokenProgram(const Ogre::HighLevelGpuProgramPtr& program)
+{
+    // The dome that fails to build removes its material and programs as it goes.
     if (program->hasCompileError() || !program->isSupported())
         OGRE_EXCEPT(Ogre::Exception::ERR_INTERNAL_ERROR, "Unable to load sky shader.", "SkyDome::createSkyDomeMaterial");
 }
 
 void SkyDome::createSkyDomeMaterial()
 {
-    material = takeSkyMaterial(kMaterialName, [this](Ogre::Material& made) {
-        Ogre::Pass* pass = made.getTechnique(0)->getPass(0);
-        pass->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
-        pass->setDepthCheckEnabled(false);
-        pass->setDepthWriteEnabled(false);
-        pass->setLightingEnabled(false);
-        pass->setFog(true);
+    const auto setUpPass = [this](Ogre::Pass& pass) {
+        pass.setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
+        pass.setDepthCheckEnabled(false);
+        pass.setDepthWriteEnabled(false);
+        pass.setLightingEnabled(false);
+        pass.setFog(true);
         if (shaders.fragmentPrograms)
         {
-            loadProgram(kFragmentProgram, Ogre::GPT_FRAGMENT_PROGRAM);
-            pass->setFragmentProgram(kFragmentProgram);
-            Ogre::GpuProgramParametersSharedPtr params = pass->getFragmentProgramParameters();
+            refuseBrokenProgram(loadProgram(kFragmentProgram, Ogre::GPT_FRAGMENT_PROGRAM));
+            pass.setFragmentProgram(kFragmentProgram);
+            Ogre::GpuProgramParametersSharedPtr params = pass.getFragmentProgramParameters();
             params->setIgnoreMissingParams(true);
             params->setNamedConstant("gradient", 0);
             params->setNamedConstant("offset", 0.0f);
@@ -175,28 +180,36 @@ void SkyDome::createSkyDomeMaterial()
         }
         if (shaders.vertexPrograms)
         {
-            loadProgram(kVertexProgram, Ogre::GPT_VERTEX_PROGRAM);
-            pass->setVertexProgram(kVertexProgram);
-            Ogre::GpuProgramParametersSharedPtr params = pass->getVertexProgramParameters();
+            log("before load...");
+            const Ogre::HighLevelGpuProgramPtr program = loadProgram(kVertexProgram, Ogre::GPT_VERTEX_PROGRAM);
+            log("after load...");
+            refuseBrokenProgram(program);
+            pass.setVertexProgram(kVertexProgram);
+            log("after setVertexProgram...");
+            Ogre::GpuProgramParametersSharedPtr params = pass.getVertexProgramParameters();
+            log("after getVertexProgramParameters...");
             params->setIgnoreMissingParams(true);
             params->setNamedAutoConstant("worldViewProj", Ogre::GpuProgramParameters::ACT_WORLDVIEWPROJ_MATRIX);
             params->setNamedConstant("sunDirection", Ogre::Vector3(1, 0, 0));
             params->setNamedConstant("lightAbsorption", 0.3f);
         }
-        Ogre::TextureUnitState* unit = pass->createTextureUnitState();
-        unit->setTextureAddressingMode(Ogre::TAM_WRAP, Ogre::TAM_CLAMP, Ogre::TAM_CLAMP);
-    });
+    };
+    const auto setUpTextureUnit = [](Ogre::TextureUnitState& unit) {
+        unit.setTextureAddressingMode(Ogre::TAM_WRAP, Ogre::TAM_CLAMP, Ogre::TAM_CLAMP);
+    };
+    material = takeSkyMaterial(kLabel, kMaterialName, setUpPass, setUpTextureUnit);
 }
 
 void SkyDome::destroySkyDomeMaterial()
 {
-    Ogre::HighLevelGpuProgramManager& programs = Ogre::HighLevelGpuProgramManager::getSingleton();
-    for (const char* name : {kFragmentProgram, kVertexProgram})
-        if (programs.resourceExists(name, getSkyResourceGroupName()))
-        {
-            log(std::string("Removing sky dome ") + name + "...");
-            programs.remove(name, getSkyResourceGroupName());
-        }
-    removeSkyMaterial(material);
+    removeSkyMaterial(kLabel, kMaterialName, material, [] {
+        Ogre::HighLevelGpuProgramManager& programs = Ogre::HighLevelGpuProgramManager::getSingleton();
+        for (const char* name : {kFragmentProgram, kVertexProgram})
+            if (programs.resourceExists(name, getSkyResourceGroupName()))
+            {
+                log(std::string("Removing sky dome ") + name + "...");
+                programs.remove(name, getSkyResourceGroupName());
+            }
+    });
 }
 }

@@ -51,7 +51,8 @@ private:
     void release();
     void createSkyDomeMaterial();
     void destroySkyDomeMaterial();
-    void loadProgram(const char* name, int type);
+    Ogre::HighLevelGpuProgramPtr loadProgram(const char* name, int type);
+    static void refuseBrokenProgram(const Ogre::HighLevelGpuProgramPtr& program);
 
     Ogre::SceneManager* sceneManager;
     ShaderSupport shaders;

@@ -18,6 +18,7 @@ namespace
 {
 const char* const kMeshName = "SkyStarfieldDome";
 const char* const kMaterialName = "SkyStarfieldMaterial";
+const char* const kLabel = "starfield";  // in the log's lines about the material
 const char* const kEntityName = "StarfieldDome";
 constexpr unsigned kSegments = 32;
 constexpr Ogre::uint8 kRenderQueue = 6;  // before the dome (7) and the sun (8)
@@ -51,27 +52,19 @@ Starfield::~Starfield()
 void Starfield::release()
 {
     element.reset();
-    removeSkyMaterial(material);
+    destroyStarfieldMaterial();
 }
 
 void Starfield::setStarfieldTexture(const std::string& name)
-{
-    textureName = name;
-    if (textureBound)
-        bindTexture();
-}
-
-void Starfield::bindTexture()
 {
     Ogre::Technique* technique = material->getBestTechnique();
     if (!technique)
         technique = material->getTechnique(0);
     // Made without mipmaps, as none is sampled: building them took longer than all the rest of
     // the sky's set-up.
-    Ogre::TextureManager::getSingleton().createOrRetrieve(textureName, getSkyResourceGroupName(), false, nullptr,
-                                                          nullptr, Ogre::TEX_TYPE_2D, 0);
-    technique->getPass(0)->getTextureUnitState(0)->setTextureName(textureName, Ogre::TEX_TYPE_2D);
-    textureBound = true;
+    Ogre::TextureManager::getSingleton().createOrRetrieve(name, getSkyResourceGroupName(), false, nullptr, nullptr,
+                                                          Ogre::TEX_TYPE_2D, 0);
+    technique->getPass(0)->getTextureUnitState(0)->setTextureName(name, Ogre::TEX_TYPE_2D);
 }
 
 void Starfield::update(float relativeDayTime)
@@ -83,9 +76,6 @@ void Starfield::update(float relativeDayTime)
 
 void Starfield::followCamera(const Ogre::Camera* camera)
 {
-    // Called before every view is drawn, after the sky has chosen whether stars show.
-    if (!textureBound && !textureName.empty() && element->getEntity()->getVisible())
-        bindTexture();
     followCameraWithSphere(element->getNode(), camera, autoRadius);
 }
 
@@ -96,18 +86,24 @@ void Starfield::setFarDistance(float distance)
 
 void Starfield::createStarfieldMaterial()
 {
-    material = takeSkyMaterial(kMaterialName, [](Ogre::Material& made) {
-        Ogre::Pass* pass = made.getTechnique(0)->getPass(0);
-        pass->setDepthCheckEnabled(false);
-        pass->setDepthWriteEnabled(false);
-        pass->setLightingEnabled(false);
-        pass->setFog(true);
-        Ogre::TextureUnitState* unit = pass->createTextureUnitState();
-        unit->setTextureAddressingMode(Ogre::TAM_WRAP);
+    const auto setUpPass = [](Ogre::Pass& pass) {
+        pass.setDepthCheckEnabled(false);
+        pass.setDepthWriteEnabled(false);
+        pass.setLightingEnabled(false);
+        pass.setFog(true);
+    };
+    const auto setUpTextureUnit = [](Ogre::TextureUnitState& unit) {
+        unit.setTextureAddressingMode(Ogre::TAM_WRAP);
         // Never a mipmap: round the poles a whole row of the map crowds into a small circle,
         // so a smaller mipmap would be chosen there, its rows taller, and each star drawn as
         // a streak pointing at the pole.
-        unit->setTextureFiltering(Ogre::FO_LINEAR, Ogre::FO_LINEAR, Ogre::FO_NONE);
-    });
+        unit.setTextureFiltering(Ogre::FO_LINEAR, Ogre::FO_LINEAR, Ogre::FO_NONE);
+    };
+    material = takeSkyMaterial(kLabel, kMaterialName, setUpPass, setUpTextureUnit);
+}
+
+void Starfield::destroyStarfieldMaterial()
+{
+    removeSkyMaterial(kLabel, kMaterialName, material);
 }
 }

@@ -27,10 +27,8 @@ public:
     Starfield& operator=(const Starfield&) = delete;
 
     void setInclination(Ogre::Degree angle) { inclination = angle; }
-    // The star map is loaded the first time the sphere is drawn visible, not before: the
-    // biggest picture of the sky, it goes unseen all through a race by day.
+    // Shows the star map of that name; a later call replaces it.
     void setStarfieldTexture(const std::string& textureName);
-    bool isTextureLoaded() const { return textureBound; }
     // Turns the sphere for the relative day time.
     void update(float relativeDayTime);
 
@@ -44,13 +42,11 @@ private:
     // Releases whatever exists, also after a failed build.
     void release();
     void createStarfieldMaterial();
-    void bindTexture();
+    void destroyStarfieldMaterial();
 
     Ogre::SceneManager* sceneManager;
     std::unique_ptr<SceneElement> element;  // released before the material
     Ogre::MaterialPtr material;
     Ogre::Degree inclination{0};
-    std::string textureName;
-    bool textureBound = false;
 };
 }

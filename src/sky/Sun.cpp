@@ -21,6 +21,7 @@ namespace
 const char* const kLightName = "SkySun";
 const char* const kEntityName = "SkySun";
 const char* const kMaterialName = "SkySunMaterial";
+const char* const kLabel = "sun";  // in the log's lines about the material
 constexpr float kLightPowerScale = 10.0f;
 constexpr Ogre::uint8 kRenderQueue = 8;       // after the starfield (6) and the dome (7)
 constexpr float kTanDiscAngle = 0.000174533f;  // tan(0.01 degrees)
@@ -74,7 +75,7 @@ void Sun::release()
         sceneManager->destroyLight(light);
         light = nullptr;
     }
-    removeSkyMaterial(material);
+    destroySunMaterial();
 }
 
 std::unique_ptr<SunPositionModel> Sun::setSunPositionModel(std::unique_ptr<SunPositionModel> model)
@@ -132,14 +133,18 @@ void Sun::setFarDistance(float distance)
 
 void Sun::createSunMaterial()
 {
-    material = takeSkyMaterial(kMaterialName, [](Ogre::Material& made) {
-        Ogre::Pass* pass = made.getTechnique(0)->getPass(0);
-        pass->setDepthCheckEnabled(false);
-        pass->setDepthWriteEnabled(false);
-        pass->setFog(true);
-        pass->setAmbient(Ogre::ColourValue::Black);
-        pass->setDiffuse(Ogre::ColourValue::Black);
-        pass->setSpecular(Ogre::ColourValue::Black);
+    material = takeSkyMaterial(kLabel, kMaterialName, [](Ogre::Pass& pass) {
+        pass.setDepthCheckEnabled(false);
+        pass.setDepthWriteEnabled(false);
+        pass.setFog(true);
+        pass.setAmbient(Ogre::ColourValue::Black);
+        pass.setDiffuse(Ogre::ColourValue::Black);
+        pass.setSpecular(Ogre::ColourValue::Black);
     });
+}
+
+void Sun::destroySunMaterial()
+{
+    removeSkyMaterial(kLabel, kMaterialName, material);
 }
 }

@@ -54,6 +54,7 @@ private:
     // Releases whatever exists, also after a failed build.
     void release();
     void createSunMaterial();
+    void destroySunMaterial();
 
     Ogre::SceneManager* sceneManager;
     std::unique_ptr<SunPositionModel> positionModel;

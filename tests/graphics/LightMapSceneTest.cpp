@@ -27,7 +27,7 @@ protected:
         box.dimensions = btVector3(kBoxHalfWidth, kBoxHeight / 2, kBoxHalfWidth);
         nxOgre::NxActorDesc desc;
         desc.shapes.push_back(&box);
-        desc.globalPose.setOrigin(btVector3(0, kBoxHeight / 2, 0));
+        desc.globalPose.position = btVector3(0, kBoxHeight / 2, 0);
         ASSERT_NE(nullptr, scene->createActor(desc));
     }
 

@@ -5,6 +5,7 @@
 #include "paging/DensityMap.h"
 
 #include <OGRE/OgreException.h>
+#include <OGRE/OgreHardwareVertexBuffer.h>
 #include <OGRE/OgreRoot.h>
 
 #include <cmath>
@@ -77,8 +78,6 @@ TEST_F(PropertyMapTest, NearestLookupSamplesTheTexelUnderThePoint)
         {"just inside the right edge", 139.99f, 219.99f, 1.0f},
         {"on the right edge", 140.0f, 210.0f, 0.0f},
         {"on the bottom edge", 135.0f, 220.0f, 0.0f},
-        {"half a texel left of the map", 95.0f, 205.0f, 0.0f},
-        {"half a texel above the map", 135.0f, 195.0f, 0.0f},
         {"far left", -1e9f, 205.0f, 0.0f},
         {"far left and below", -4e9f, 4e9f, 0.0f},
         {"no number", nan, 205.0f, 0.0f},
@@ -86,6 +85,48 @@ TEST_F(PropertyMapTest, NearestLookupSamplesTheTexelUnderThePoint)
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(map->getDensityAt(c.x, c.z), c.density) << c.name;
     map->unload();
+}
+
+TEST_F(PropertyMapTest, NearestLookupsLessThanATexelLeftOrAboveReadTheFirstTexel)
+{
+    // Blue falls along x (255, 170, 85, 0), so the first column reads non-zero.
+    DensityMap* density = DensityMap::load("ramp.png", texels.box(), CHANNEL_BLUE);
+    ColorMap* colour = ColorMap::load("ramp.png", texels.box(), CHANNEL_COLOR);
+    density->setMapBounds(kBounds);
+    density->setFilter(MAPFILTER_NONE);
+    colour->setMapBounds(kBounds);
+    colour->setFilter(MAPFILTER_NONE);
+    struct Case
+    {
+        const char* name;
+        float x, z;
+        int texelX, texelZ;  // -1: off the map
+    };
+    const Case cases[] = {
+        {"on the left edge", 100.0f, 205.0f, 0, 0},
+        {"half a texel left", 95.0f, 205.0f, 0, 0},
+        {"just under a texel left", 90.01f, 215.0f, 0, 1},
+        {"a whole texel left", 90.0f, 205.0f, -1, -1},
+        {"half a texel above", 135.0f, 195.0f, 3, 0},
+        {"just under a texel above", 115.0f, 190.01f, 1, 0},
+        {"a whole texel above", 135.0f, 190.0f, -1, -1},
+        {"half a texel left and above", 95.0f, 195.0f, 0, 0},
+        {"half a texel right", 145.0f, 205.0f, -1, -1},
+        {"half a texel below", 105.0f, 225.0f, -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool off = c.texelX < 0;
+        // The texel's own centre, read through the same map.
+        const float centreX = kBounds.left + 10.0f * static_cast<float>(c.texelX) + 5.0f;
+        const float centreZ = kBounds.top + 10.0f * static_cast<float>(c.texelZ) + 5.0f;
+        const float blue = off ? 0.0f : static_cast<float>(255 - c.texelX * 85) / 255.0f;
+        EXPECT_FLOAT_EQ(density->getDensityAt(c.x, c.z), blue);
+        EXPECT_EQ(colour->getColorAt(c.x, c.z), off ? 0xFFFFFFFFu : colour->getColorAt(centreX, centreZ));
+    }
+    colour->unload();
+    density->unload();
 }
 
 TEST_F(PropertyMapTest, BilinearLookupMixesNeighboursAndClampsAtTheEdges)
@@ -127,7 +168,7 @@ TEST_F(PropertyMapTest, ColourLookupsOutsideAndAtTheEdges)
     map->setMapBounds(kBounds);
 
     map->setFilter(MAPFILTER_NONE);
-    EXPECT_EQ(map->getColorAt(99.0f, 205.0f), 0xFFFFFFFFu) << "outside: opaque white";
+    EXPECT_EQ(map->getColorAt(89.0f, 205.0f), 0xFFFFFFFFu) << "outside: opaque white";
     const Ogre::ColourValue second = map->getColorAt_Unpacked(115.0f, 205.0f);
     EXPECT_NEAR(second.r, 85.0f / 255.0f, 1e-6f);
     EXPECT_NEAR(second.g, 0.0f, 1e-6f);
@@ -164,6 +205,35 @@ TEST_F(PropertyMapTest, ASingleChannelColourMapIsGrey)
         EXPECT_EQ(byteOf(color, index), 85) << "byte " << index;
     EXPECT_EQ(byteOf(color, 3), 255);
     map->unload();
+}
+
+TEST_F(PropertyMapTest, ASingleChannelTextureIsGreyWhicheverChannelIsRead)
+{
+    if (Ogre::VertexElement::getBestColourVertexElementType() != Ogre::VET_COLOUR_ABGR)
+        GTEST_SKIP() << "the red channel stands in for the others with the ABGR vertex colour layout";
+    std::array<uint8_t, kWidth * kHeight> grey{};
+    for (size_t texel = 0; texel < grey.size(); ++texel)
+        grey[texel] = static_cast<uint8_t>(10 + texel * 30);
+    const Ogre::PixelBox pixels(kWidth, kHeight, 1, Ogre::PF_L8, grey.data());
+    struct Case
+    {
+        const char* name;
+        MapChannel channel;
+    };
+    const Case cases[] = {{"red", CHANNEL_RED},   {"green", CHANNEL_GREEN}, {"blue", CHANNEL_BLUE},
+                          {"alpha", CHANNEL_ALPHA}, {"colour", CHANNEL_COLOR}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ColorMap* map = ColorMap::load("grey.png", pixels, c.channel);
+        map->setMapBounds(kBounds);
+        map->setFilter(MAPFILTER_NONE);
+        const uint32_t color = map->getColorAt(125.0f, 215.0f);  // texel (2, 1)
+        for (int index : {0, 1, 2})
+            EXPECT_EQ(byteOf(color, index), grey[1 * kWidth + 2]) << "byte " << index;
+        EXPECT_EQ(byteOf(color, 3), 255);
+        map->unload();
+    }
 }
 
 TEST_F(PropertyMapTest, MapsAreSharedByKeyUntilTheLastUnload)

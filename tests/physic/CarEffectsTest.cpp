@@ -50,7 +50,7 @@ void addBox(nxOgre::scene& scene, const btVector3& centre, const btVector3& size
     box.dimensions = size;
     nxOgre::NxActorDesc actor;
     actor.shapes.push_back(&box);
-    actor.globalPose.setOrigin(centre);
+    actor.globalPose.position = centre;
     ASSERT_NE(nullptr, scene.createActor(actor));
 }
 

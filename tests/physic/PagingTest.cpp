@@ -192,13 +192,13 @@ TEST_F(PagingFixture, StaticActorsPageToo)
 {
     nxOgre::NxActorDesc trunk;
     trunk.shapes = {&block};
-    trunk.globalPose.setOrigin(btVector3(cellCentre(7, 7).x, 1, cellCentre(7, 7).z));
+    trunk.globalPose.position = btVector3(cellCentre(7, 7).x, 1, cellCentre(7, 7).z);
     trunk.name = "what the caller called it";
     physics.addStaticActor("palm", trunk, cellCentre(7, 7));
     physics.setPaging(false);
     EXPECT_EQ(loadedCells(), std::set<unsigned>{cellIndex(7, 7)});
     nxOgre::NxRaycastHit hit;
-    ASSERT_TRUE(scene->raycastClosestShape(nxOgre::NxRay{trunk.globalPose.getOrigin() + btVector3(0, 10, 0), {0, -1, 0}},
+    ASSERT_TRUE(scene->raycastClosestShape(nxOgre::NxRay{btVector3(trunk.globalPose.position) + btVector3(0, 10, 0), {0, -1, 0}},
                                            nxOgre::NX_STATIC_SHAPES, hit));
     EXPECT_NEAR(hit.worldImpact.y(), 2.0f, 1e-4f);
     EXPECT_EQ(hit.actor->getGroup(), scene->findGroupIndex("static"));

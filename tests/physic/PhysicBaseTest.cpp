@@ -163,7 +163,7 @@ TEST_F(LoopFixture, ListenersSeeTheWorldAfterTheStep)
     desc.dynamic = true;
     desc.mass = 1;
     desc.shapes = {&ball};
-    desc.globalPose.setOrigin(btVector3(100, 50, 100));
+    desc.globalPose.position = btVector3(100, 50, 100);
     nxOgre::NxActor* actor = physics.getScene()->createActor(desc);
     ASSERT_NE(actor, nullptr);
     struct HeightProbe : PhysicListener

@@ -1,8 +1,10 @@
 // The race's advanced sky built from the build's sky media on a headless engine, released
-// after every race, its stars drawn only by night, and a broken sky leaving nothing behind.
+// after every race, its stars behind the dome at every hour, and a broken sky leaving nothing
+// behind.
 #include "RaceSky.h"
 
 #include "sky/DayClock.h"
+#include "sky/SkyDome.h"
 #include "sky/SkySystem.h"
 #include "sky/Starfield.h"
 #include "sky/Sun.h"
@@ -13,10 +15,29 @@
 #include <OGRE/Ogre.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace
 {
+// Keeps the engine log's lines that start with a text.
+struct LogLines : Ogre::LogListener
+{
+    explicit LogLines(std::string start) : prefix(std::move(start))
+    {
+        Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this);
+    }
+    ~LogLines() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
+    {
+        if (message.rfind(prefix, 0) == 0)
+            lines.push_back(message);
+    }
+    std::string prefix;
+    std::vector<std::string> lines;
+};
+
 struct RaceSkyTest : ::testing::Test
 {
     Ogre::SceneManager* sceneManager = nullptr;
@@ -90,39 +111,45 @@ TEST_F(RaceSkyTest, AMissingGradientLeavesNoSkyBehind)
     useSkyMedia(false);
 }
 
-TEST_F(RaceSkyTest, StarsAreDrawnOnlyWhileTheSunIsDown)
+TEST_F(RaceSkyTest, StarsStayBehindTheDomeAtEveryHour)
 {
     useSkyMedia(true);
     RaceSky sky;
     std::string error;
     ASSERT_TRUE(sky.create(&HeadlessOgre::root(), sceneManager, nullptr, error)) << error;
     sky::SkySystem* system = sky.getSkySystem();
-    const Ogre::MovableObject* stars = system->getStarfield()->getNode()->getAttachedObject(0);
-    struct Case
+    const Ogre::Entity* stars = static_cast<Ogre::Entity*>(system->getStarfield()->getNode()->getAttachedObject(0));
+    const Ogre::Entity* dome = static_cast<Ogre::Entity*>(system->getSkyDome()->getNode()->getAttachedObject(0));
+    // By day the dome's opaque gradient covers them: nothing hides or shows them by the hour.
+    EXPECT_LT(stars->getRenderQueueGroup(), dome->getRenderQueueGroup());
+    EXPECT_EQ(system->getStarfield()->getMaterial()->getTechnique(0)->getPass(0)->getTextureUnitState(0)->getTextureName(),
+              "Starfield.jpg");
+    for (double hour : {10.0, 12.0, 0.0, 18.2, 10.0})
     {
-        const char* what;
-        double hour;
-        bool starsShown;
-    };
-    EXPECT_FALSE(stars->getVisible()) << "hidden until the sky has placed the sun";
-    Ogre::Camera* camera = sceneManager->createCamera("Eye");
-    sceneManager->getRootSceneNode()->createChildSceneNode()->attachObject(camera);
-    const Case cases[] = {{"the race's ten o'clock", 10.0, false}, {"noon", 12.0, false},
-                          {"midnight", 0.0, true},                 {"just after sunset", 18.2, true},
-                          {"the morning after", 10.0, false}};
-    bool shownYet = false;
-    for (const Case& c : cases)
-    {
-        system->getDayClock()->setCurrentTime(c.hour * 3600.0);
+        system->getDayClock()->setCurrentTime(hour * 3600.0);
         system->getDayClock()->forceUpdate();
         Ogre::FrameEvent frame{};
         frame.timeSinceLastFrame = 0.02f;
         ASSERT_TRUE(system->frameStarted(frame));
-        system->getStarfield()->followCamera(camera);  // as before every view is drawn
-        EXPECT_EQ(stars->getVisible(), c.starsShown) << c.what;
-        // The star map is loaded once stars first show, and kept.
-        shownYet = shownYet || c.starsShown;
-        EXPECT_EQ(system->getStarfield()->isTextureLoaded(), shownYet) << c.what;
-        EXPECT_EQ(Ogre::TextureManager::getSingleton().resourceExists("Starfield.jpg", "Sky"), shownYet) << c.what;
+        EXPECT_TRUE(stars->getVisible()) << hour << " h";
     }
+}
+
+TEST_F(RaceSkyTest, TheSkySystemGoesWithTheRace)
+{
+    // Detached from the frame loop, the system would wait for a frame start that never comes:
+    // it is released when the race lets go of its sky.
+    useSkyMedia(true);
+    LogLines log("Sky system destroyed.");
+    for (int race = 0; race < 3; ++race)
+    {
+        RaceSky sky;
+        std::string error;
+        ASSERT_TRUE(sky.create(&HeadlessOgre::root(), sceneManager, nullptr, error)) << error;
+        sky.destroy();
+        EXPECT_EQ(log.lines.size(), static_cast<size_t>(race + 1)) << "race " << race;
+        EXPECT_EQ(sky.getSkySystem(), nullptr);
+    }
+    // Nor does the frame loop still hold it.
+    EXPECT_TRUE(HeadlessOgre::root()._fireFrameStarted());
 }

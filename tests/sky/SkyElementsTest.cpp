@@ -18,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -64,6 +68,20 @@ std::unique_ptr<Ogre::Image> plainPicture(const Ogre::ColourValue& colour)
             image->setColourAt(colour, x, y, 0);
     return image;
 }
+
+// Keeps the engine log's lines while it lives, less the engine's own warnings (a headless
+// engine finds no technique it could draw).
+struct LogLines : Ogre::LogListener
+{
+    LogLines() { Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this); }
+    ~LogLines() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
+    {
+        if (message.rfind("Warning: ", 0) != 0)
+            lines.push_back(message);
+    }
+    std::vector<std::string> lines;
+};
 
 struct StopAtStart : sky::SkyListener
 {
@@ -234,4 +252,67 @@ TEST_F(SkyScene, RacesLeaveNothingBehind)
     }
     EXPECT_FALSE(std::get<3>(afterFirst)) << "the sun's light is gone";
     EXPECT_EQ(std::get<1>(afterFirst), 1u) << "only the camera's node stays";
+}
+
+TEST_F(SkyScene, MaterialsLogEachStepOfTheirMakingAndRemoval)
+{
+    // The spheres exist already, so that only the materials write.
+    sky::createSphereMesh("SkySphericDome", 32, sky::SphereKind::Pole);
+    sky::createSphereMesh("SkyStarfieldDome", 32, sky::SphereKind::UV);
+    using Element = std::shared_ptr<void>;
+    sky::ShaderSupport vertexOnly;
+    vertexOnly.vertexPrograms = true;  // cannot load without a render system
+    struct Case
+    {
+        const char* name;
+        std::function<Element()> make;
+        std::vector<std::string> made;
+        std::vector<std::string> removed;
+    };
+    const Case cases[] = {
+        {"sky dome",
+         [&] { return std::make_shared<sky::SkyDome>(sceneManager, sky::ShaderSupport{}); },
+         {"Generating sky dome material...", "\tMaterial not found; creating...", "\t\tMaterial [OK]",
+          "\t\tPass [OK]", "\t\tTextureUnit [OK]", "\tDONE", "DONE"},
+         {"Removing sky dome material...", "DONE"}},
+        {"sun",
+         [&] { return std::make_shared<sky::Sun>(sceneManager); },
+         {"Generating sun material...", "\tMaterial not found; creating...", "\t\tMaterial [OK]", "\t\tPass [OK]",
+          "\tDONE", "DONE"},
+         {"Removing sun material...", "DONE"}},
+        {"starfield",
+         [&] { return std::make_shared<sky::Starfield>(sceneManager); },
+         {"Generating starfield material...", "\tMaterial not found; creating...", "\t\tMaterial [OK]",
+          "\t\tPass [OK]", "\t\tTextureUnit [OK]", "\tDONE", "DONE"},
+         {"Removing starfield material...", "DONE"}},
+        {"sun on a material the group has already",
+         [&] {
+             Ogre::MaterialManager::getSingleton().create("SkySunMaterial", sky::getSkyResourceGroupName());
+             return std::make_shared<sky::Sun>(sceneManager);
+         },
+         {"Generating sun material...", "DONE"},
+         {"Removing sun material...", "DONE"}},
+        {"sky dome whose vertex program does not load",
+         [&]() -> Element {
+             EXPECT_THROW(sky::SkyDome(sceneManager, vertexOnly), Ogre::Exception);
+             return nullptr;
+         },
+         {"Generating sky dome material...", "\tMaterial not found; creating...", "\t\tMaterial [OK]",
+          "before load...", "after load...", "Removing sky dome material...",
+          "Removing sky dome SkyLightAbsorptionVP...", "DONE"},
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Element element;
+        {
+            LogLines log;
+            element = c.make();
+            EXPECT_EQ(log.lines, c.made);
+        }
+        LogLines log;
+        element.reset();
+        EXPECT_EQ(log.lines, c.removed);
+    }
 }

@@ -85,7 +85,7 @@ Car makeCar(nxOgre::scene& scene, const std::string& name, const btVector3& at, 
     {
         nxOgre::NxWheelShapeDesc desc;
         // A quarter turn about up: the wheel rolls along the chassis' +x.
-        desc.localPose = btTransform(btQuaternion(0, 0.70710677f, 0, 0.70710677f), positions[i]);
+        desc.localPose = nxOgre::NxPose(positions[i], nxOgre::NxQuat(0.70710677f, 0, 0.70710677f, 0));
         desc.radius = kRadius;
         desc.suspensionTravel = kTravel;
         desc.suspension.spring = 35000.0f;

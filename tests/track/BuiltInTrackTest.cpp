@@ -187,7 +187,7 @@ TEST_F(BuiltInTrackTest, BoundaryPlanesHoldABodyInsideTheTrack)
         desc.shapes.push_back(&sphere);
         desc.dynamic = true;
         desc.mass = 100;
-        desc.globalPose.setOrigin(c.from);
+        desc.globalPose.position = c.from;
         nxOgre::NxActor* ball = physics.createActor(desc);
         ASSERT_NE(nullptr, ball);
         ball->setLinearVelocity(c.velocity);

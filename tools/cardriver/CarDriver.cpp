@@ -167,7 +167,7 @@ private:
         padShape.materialIndex = scene.findMaterialIndex(RaceMaterials::kRoadName);
         nxOgre::NxActorDesc pad;
         pad.shapes.push_back(&padShape);
-        pad.globalPose.setOrigin(btVector3(kPadCentre.x, top - kPadThickness, kPadCentre.z));
+        pad.globalPose.position = btVector3(kPadCentre.x, top - kPadThickness, kPadCentre.z);
         scene.createActor(pad);
 
         Ogre::MaterialPtr asphalt = Ogre::MaterialManager::getSingleton().create("CarDriver/Asphalt", Ogre::RGN_DEFAULT);

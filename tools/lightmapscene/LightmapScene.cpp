@@ -68,7 +68,7 @@ void addBox(Ogre::SceneManager* scene, nxOgre::scene* physics, nxOgre::NxBoxShap
 {
     nxOgre::NxActorDesc desc;
     desc.shapes.push_back(&shape);
-    desc.globalPose.setOrigin(btVector3(0, kBoxHeight / 2, z));
+    desc.globalPose.position = btVector3(0, kBoxHeight / 2, z);
     physics->createActor(desc);
     Ogre::Entity* box = scene->createEntity(Ogre::SceneManager::PT_CUBE);
     box->setMaterialName("LightmapScene/Red");

@@ -120,15 +120,16 @@ bool NxActor::buildDynamic(const NxActorDesc& desc, std::string* error)
     }
     btVector3 centre(0, 0, 0);
     for (std::size_t i = 0; i < shapes.size(); ++i)
-        centre += (shapes[i].desc->localPose * parts[i].centre) * (parts[i].volume / totalVolume);
+        centre += (btTransform(shapes[i].desc->localPose) * parts[i].centre) * (parts[i].volume / totalVolume);
     btMatrix3x3 inertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
     for (std::size_t i = 0; i < shapes.size(); ++i)
     {
         if (parts[i].volume <= 0.0f)
             continue;
         const float partMass = desc.mass * parts[i].volume / totalVolume;
-        const btMatrix3x3& rotation = shapes[i].desc->localPose.getBasis();
-        const btVector3 offset = shapes[i].desc->localPose * parts[i].centre - centre;
+        const btTransform localPose = shapes[i].desc->localPose;
+        const btMatrix3x3& rotation = localPose.getBasis();
+        const btVector3 offset = localPose * parts[i].centre - centre;
         const btMatrix3x3 own = rotation * parts[i].unitInertia * rotation.transpose();
         const float d2 = offset.length2();
         const btMatrix3x3 parallel = btMatrix3x3(d2, 0, 0, 0, d2, 0, 0, 0, d2) - outer(offset, offset);
@@ -147,7 +148,7 @@ bool NxActor::buildDynamic(const NxActorDesc& desc, std::string* error)
 
     const btVector3 diagonalInertia(inertia[0][0], inertia[1][1], inertia[2][2]);
     btRigidBody::btRigidBodyConstructionInfo info(desc.mass, nullptr, compound.get(), diagonalInertia);
-    info.m_startWorldTransform = desc.globalPose * massFrame;
+    info.m_startWorldTransform = btTransform(desc.globalPose) * massFrame;
     rigidBody = std::make_unique<btRigidBody>(info);
     rigidBody->setUserPointer(this);
     rigidBody->setCollisionFlags(rigidBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);

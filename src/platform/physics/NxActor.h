@@ -7,6 +7,8 @@
 #include "platform/physics/NxVectors.h"
 #include "platform/physics/NxWheelShape.h"
 
+#include <LinearMath/btTransform.h>
+
 #include <memory>
 #include <vector>
 

@@ -19,7 +19,7 @@ struct NxActorDesc
     std::vector<const NxShapeDesc*> shapes;  // borrowed: must live until the actor is created
     bool dynamic = false;                    // false: a static actor that never moves
     float mass = 0.0f;                       // kg, for dynamic actors
-    btTransform globalPose = btTransform::getIdentity();
+    NxPose globalPose;
     NxActorGroup group = 0;
     unsigned shapeGroup = 0;                 // 0..31, tested by ray casts' group words
     std::string name;

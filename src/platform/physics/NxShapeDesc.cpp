@@ -95,7 +95,7 @@ bool NxShapeDesc::massProperties(float&, btVector3&, btMatrix3x3&) const
 
 std::unique_ptr<btCollisionShape> NxPlaneShapeDesc::createCollisionShape() const
 {
-    return std::make_unique<FinitePlaneShape>(normal.normalized(), d);
+    return std::make_unique<FinitePlaneShape>(btVector3(normal).normalized(), d);
 }
 
 std::unique_ptr<btCollisionShape> NxSphereShapeDesc::createCollisionShape() const
@@ -154,7 +154,7 @@ bool NxCapsuleShapeDesc::massProperties(float& volume, btVector3& centre, btMatr
 std::unique_ptr<btCollisionShape> NxConvexShapeDesc::createCollisionShape() const
 {
     auto hull = std::make_unique<btConvexHullShape>();
-    for (const btVector3& point : points)
+    for (const NxVec3& point : points)
         hull->addPoint(point, false);
     hull->recalcLocalAabb();
     // Bullet pads convex shapes by a margin; without it the hull rests a few mm too high.
@@ -168,7 +168,7 @@ bool NxConvexShapeDesc::massProperties(float& volume, btVector3& centre, btMatri
     if (points.size() < 4)
         return false;
     btConvexHullComputer hull;
-    hull.compute(&points[0].x(), static_cast<int>(sizeof(btVector3)), static_cast<int>(points.size()), 0, 0);
+    hull.compute(&points[0].x, static_cast<int>(sizeof(NxVec3)), static_cast<int>(points.size()), 0, 0);
     btVector3 reference(0, 0, 0);
     for (int i = 0; i < hull.vertices.size(); ++i)
         reference += hull.vertices[i];
@@ -207,6 +207,11 @@ bool NxConvexShapeDesc::massProperties(float& volume, btVector3& centre, btMatri
     const float trace = c[0][0] + c[1][1] + c[2][2];
     unitInertia = diagonal(trace, trace, trace) - c;
     return true;
+}
+
+std::unique_ptr<btCollisionShape> NxTriangleMeshShapeDesc::createCollisionShape() const
+{
+    return nullptr;  // the actor shares the mesh's own shape
 }
 
 }

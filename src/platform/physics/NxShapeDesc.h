@@ -4,15 +4,15 @@
 #pragma once
 
 #include "platform/physics/NxTriangleMesh.h"
+#include "platform/physics/NxVectors.h"
 #include "platform/physics/material.h"
-
-#include <BulletCollision/CollisionShapes/btCollisionShape.h>
-#include <LinearMath/btTransform.h>
 
 #include <memory>
 #include <vector>
 
 class btCollisionShape;
+class btMatrix3x3;
+class btVector3;
 
 namespace nxOgre
 {
@@ -36,7 +36,7 @@ struct NxShapeDesc
     virtual ~NxShapeDesc() = default;
 
     NxShapeType type;
-    btTransform localPose = btTransform::getIdentity();  // pose in the actor's frame
+    NxPose localPose;  // in the actor's frame
     NxMaterialIndex materialIndex = 0;
 
     virtual std::unique_ptr<NxShapeDesc> clone() const = 0;
@@ -50,7 +50,7 @@ struct NxShapeDesc
 struct NxPlaneShapeDesc : NxShapeDesc
 {
     NxPlaneShapeDesc() : NxShapeDesc(NxShapeType::Plane) {}
-    btVector3 normal{0, 1, 0};
+    NxVec3 normal{0, 1, 0};
     float d = 0.0f;  // the plane holds the points p with normal · p = d
     std::unique_ptr<NxShapeDesc> clone() const override { return std::make_unique<NxPlaneShapeDesc>(*this); }
     std::unique_ptr<btCollisionShape> createCollisionShape() const override;
@@ -68,7 +68,7 @@ struct NxSphereShapeDesc : NxShapeDesc
 struct NxBoxShapeDesc : NxShapeDesc
 {
     NxBoxShapeDesc() : NxShapeDesc(NxShapeType::Box) {}
-    btVector3 dimensions{1, 1, 1};  // half extents
+    NxVec3 dimensions{1, 1, 1};  // half extents
     std::unique_ptr<NxShapeDesc> clone() const override { return std::make_unique<NxBoxShapeDesc>(*this); }
     std::unique_ptr<btCollisionShape> createCollisionShape() const override;
     bool massProperties(float& volume, btVector3& centre, btMatrix3x3& unitInertia) const override;
@@ -89,7 +89,7 @@ struct NxCapsuleShapeDesc : NxShapeDesc
 struct NxConvexShapeDesc : NxShapeDesc
 {
     NxConvexShapeDesc() : NxShapeDesc(NxShapeType::Convex) {}
-    std::vector<btVector3> points;  // the hull is the convex hull of these
+    std::vector<NxVec3> points;  // the hull is the convex hull of these
     std::unique_ptr<NxShapeDesc> clone() const override { return std::make_unique<NxConvexShapeDesc>(*this); }
     std::unique_ptr<btCollisionShape> createCollisionShape() const override;
     bool massProperties(float& volume, btVector3& centre, btMatrix3x3& unitInertia) const override;
@@ -101,7 +101,7 @@ struct NxTriangleMeshShapeDesc : NxShapeDesc
     NxTriangleMeshPtr meshData;  // shared by every actor made from this description
     unsigned meshFlags = 0;
     std::unique_ptr<NxShapeDesc> clone() const override { return std::make_unique<NxTriangleMeshShapeDesc>(*this); }
-    std::unique_ptr<btCollisionShape> createCollisionShape() const override { return nullptr; }
+    std::unique_ptr<btCollisionShape> createCollisionShape() const override;
 };
 
 }

@@ -7,6 +7,8 @@
 #include "platform/physics/NxWheelShapeDesc.h"
 #include "platform/physics/WheelRayCaster.h"
 
+#include <LinearMath/btTransform.h>
+
 namespace nxOgre
 {
 

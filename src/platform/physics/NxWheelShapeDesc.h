@@ -2,9 +2,8 @@
 #pragma once
 
 #include "platform/physics/NxTireFunctionDesc.h"
+#include "platform/physics/NxVectors.h"
 #include "platform/physics/material.h"
-
-#include <LinearMath/btTransform.h>
 
 namespace nxOgre
 {
@@ -25,7 +24,7 @@ struct NxWheelShapeDesc
 {
     // In the actor's frame. The suspension runs along the pose's -y, the wheel rolls along
     // its +z and steers about its +y.
-    btTransform localPose = btTransform::getIdentity();
+    NxPose localPose;
     float radius = 1.0f;
     float suspensionTravel = 1.0f;
     NxSpringDesc suspension;

@@ -10,7 +10,7 @@ convexShape::convexShape(const std::vector<NxVec3>& points, NxMaterialIndex mate
     offset = at;
     description.points.assign(points.begin(), points.end());
     description.materialIndex = materialIndex;
-    description.localPose = at.toTransform();
+    description.localPose = NxPose(at.position, at.orientation);
     // Fewer than four points enclose no volume: such a hull can't carry a mass.
     if (points.size() < 4)
         setFailed();

@@ -326,7 +326,7 @@ body* scene::createBodyFrom(const std::string& name, const std::vector<const NxS
     desc.name = name;
     desc.dynamic = true;
     desc.mass = mass;
-    desc.globalPose = at.toTransform();
+    desc.globalPose = NxPose(at.position, at.orientation);
     desc.shapes = shapes;
     NxActor* actor = createActor(desc);
     if (!actor)

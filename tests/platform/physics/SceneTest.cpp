@@ -82,7 +82,7 @@ TEST_F(SceneFixture, BoxComesToRestOnTheFloorAndOnAMesh)
         desc.dynamic = true;
         desc.mass = 10;
         desc.shapes = {&box};
-        desc.globalPose.setOrigin(c.start);
+        desc.globalPose.position = c.start;
         boxes.push_back(sc->createActor(desc));
         ASSERT_NE(boxes.back(), nullptr);
     }
@@ -210,7 +210,7 @@ TEST_F(SceneFixture, SmoothMeshGetsItsEdgeDataAtItsFirstContactNotWithItsActor)
     falling.dynamic = true;
     falling.mass = 10;
     falling.shapes = {&box};
-    falling.globalPose.setOrigin({-3, 2.5f, 1});
+    falling.globalPose.position = {-3, 2.5f, 1};
     NxActor* resting = sc->createActor(falling);
     ASSERT_NE(resting, nullptr);
     run(2.0f);
@@ -348,7 +348,7 @@ TEST_F(SceneFixture, AnAliasNamesTheExistingMaterialAndItsFriction)
         desc.dynamic = true;
         desc.mass = 10;
         desc.shapes = {&box};
-        desc.globalPose.setOrigin(btVector3(x, 1.25f, -2));
+        desc.globalPose.position = btVector3(x, 1.25f, -2);
         boxes.push_back(sc->createActor(desc));
         ASSERT_NE(boxes.back(), nullptr);
     }
@@ -368,7 +368,7 @@ TEST_F(SceneFixture, ContactReportCarriesTheRestingWeight)
     desc.dynamic = true;
     desc.mass = 20;
     desc.shapes = {&box};
-    desc.globalPose.setOrigin(btVector3(0, 0.6f, 0));
+    desc.globalPose.position = btVector3(0, 0.6f, 0);
     desc.group = sc->findGroupIndex("crates");
     NxActor* crate = sc->createActor(desc);
     ASSERT_NE(crate, nullptr);
@@ -425,7 +425,7 @@ TEST_F(SceneFixture, OnlyPairsWithAMovingBodyAreTracked)
     {
         NxActorDesc fixed;
         fixed.shapes = {&slab};
-        fixed.globalPose.setOrigin(btVector3(x, 0.4f, 0));
+        fixed.globalPose.position = btVector3(x, 0.4f, 0);
         ASSERT_NE(sc->createActor(fixed), nullptr);
     }
     run(0.02f);
@@ -437,7 +437,7 @@ TEST_F(SceneFixture, OnlyPairsWithAMovingBodyAreTracked)
     crate.dynamic = true;
     crate.mass = 10;
     crate.shapes = {&box};
-    crate.globalPose.setOrigin(btVector3(0, 1.5f, 0));
+    crate.globalPose.position = btVector3(0, 1.5f, 0);
     NxActor* body = sc->createActor(crate);
     ASSERT_NE(body, nullptr);
     run(1.0f);
@@ -453,7 +453,7 @@ TEST_F(SceneFixture, MovedShapesAreFoundAtTheirNewPlace)
     slab.dimensions = btVector3(1, 0.5f, 1);
     NxActorDesc fixedDesc;
     fixedDesc.shapes = {&slab};
-    fixedDesc.globalPose.setOrigin(btVector3(0, 3, 0));
+    fixedDesc.globalPose.position = btVector3(0, 3, 0);
     NxActor* fixed = sc->createActor(fixedDesc);
     NxBoxShapeDesc box;
     box.dimensions = btVector3(0.25f, 0.25f, 0.25f);
@@ -461,7 +461,7 @@ TEST_F(SceneFixture, MovedShapesAreFoundAtTheirNewPlace)
     bodyDesc.dynamic = true;
     bodyDesc.mass = 1;
     bodyDesc.shapes = {&box};
-    bodyDesc.globalPose.setOrigin(btVector3(20, 0.25f, 0));
+    bodyDesc.globalPose.position = btVector3(20, 0.25f, 0);
     NxActor* body = sc->createActor(bodyDesc);
     ASSERT_NE(fixed, nullptr);
     ASSERT_NE(body, nullptr);
@@ -494,7 +494,7 @@ TEST(WheelRays, GatheredForACarTheyHitWhatTheyHitAlone)
     padShape.dimensions = btVector3(150, 0.5f, 150);
     NxActorDesc pad;
     pad.shapes = {&padShape};
-    pad.globalPose.setOrigin(btVector3(1536, 33.7290459f, 1536));
+    pad.globalPose.position = btVector3(1536, 33.7290459f, 1536);
     ASSERT_NE(sc->createActor(pad), nullptr);
     struct Ray
     {
