@@ -33,8 +33,8 @@ void bakeTile(benchmark::State& state)
         {
             nxOgre::NxActorDesc desc;
             desc.shapes.push_back(&box);
-            desc.globalPose.setOrigin(btVector3((column - kBoxRows / 2) * kBoxSpacing, 2.0f,
-                                                (row - kBoxRows / 2) * kBoxSpacing));
+            desc.globalPose.position = btVector3((column - kBoxRows / 2) * kBoxSpacing, 2.0f,
+                                                 (row - kBoxRows / 2) * kBoxSpacing);
             scene->createActor(desc);
         }
     }
