@@ -53,7 +53,7 @@ void MainMenuState::enter()
 
 void MainMenuState::exit()
 {
-    music.stop(*SoundManager::getInstance());
+    music.stop();
     MenuState::exit();
 }
 
