@@ -66,8 +66,8 @@ GamePlay::GamePlay(Ogre::SceneManager* sceneManager, CheckPointTracker* tracker,
 
 GamePlay::~GamePlay()
 {
-    SoundManager::getInstance()->destroyNodeSound(beep1);
-    SoundManager::getInstance()->destroyNodeSound(beep2);
+    SoundManager::getInstance()->destroyNodeSound(std::move(beep1));
+    SoundManager::getInstance()->destroyNodeSound(std::move(beep2));
     if (arrowNode) {
         if (display)
             display->remove3D(arrowNode);

@@ -6,6 +6,7 @@
 #include "RaceRules.h"
 #include "RaceServices.h"
 #include "physic/PhysicListener.h"
+#include "sound/SoundManager.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +27,6 @@ class CarPlayer;
 class CarRecorder;
 class CarStateWriter;
 class CheckPointTracker;
-class NodeSound;
 class SBMusicPlayer;
 class StrategicAI;
 
@@ -122,8 +122,8 @@ private:
     Ogre::Overlay* display = nullptr;
     Ogre::SceneNode* arrowNode = nullptr;
     Ogre::Pass* arrowPass = nullptr;
-    NodeSound* beep1 = nullptr;  // owned by the sound facade, released in the destructor
-    NodeSound* beep2 = nullptr;
+    NodeSoundPtr beep1;
+    NodeSoundPtr beep2;
     std::unique_ptr<SBMusicPlayer> music;
     std::unique_ptr<CarRecorder> recorder;
     std::unique_ptr<CarPlayer> ghost;

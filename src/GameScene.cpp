@@ -47,8 +47,9 @@
 namespace
 {
 const char* const kLightmapCacheName = "lightmaps";
-const char* const kNetworkFolder = "../media/ai/";
-// The learning driver's training files go into the working folder, beside the screenshots.
+// The trained networks lie beside the game, and the learning driver's training files go
+// there too, beside the screenshots.
+const char* const kNetworkFolder = "";
 const char* const kTrainingFolder = "";
 constexpr float kCameraWindowSeconds = 0.4f;
 constexpr float kCameraDelaySeconds = 0.3f;

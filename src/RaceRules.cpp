@@ -111,16 +111,14 @@ void RaceRules::finish()
     timer.stop();
     // The recording goes on: the ghost also shows the car standing after the line.
     current->setTotal(timer.getTime(), timer.toString());
-    // The finish shows the whole run against the best one, not the last checkpoint's split.
-    if (best) {
-        differenceText = formatDifference(timer.getTime(), best->getTotalTime());
-        differenceSeconds = kDifferenceSeconds;
-    }
+    // Only the log compares the whole run, and before the entry moves the best one down; the
+    // display keeps the last checkpoint's split.
+    const std::string toBest = best ? formatDifference(timer.getTime(), best->getTotalTime()) : "";
     table.addScore(current.get());
     raceRank = table.getLastRank();
     std::ostream& log = debugLog() << "Finish at " << timer.toString() << ", rank " << raceRank;
-    if (!differenceText.empty())
-        log << ", " << differenceText << " to the best";
+    if (!toBest.empty())
+        log << ", " << toBest << " to the best";
     log << std::endl;
 }
 

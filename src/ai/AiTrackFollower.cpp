@@ -18,13 +18,15 @@ constexpr float kSameNearness = 1.0f; // world units
 
 void AiTrackFollower::update(float dtSeconds)
 {
+    if (driver && tracker)
+    {
+        followCheckPoints();
+        driver->update(dtSeconds);
+    }
     if (spline)
         followSpline();
-    if (!driver)
-        return;
-    if (!spline && tracker)
-        followCheckPoints();
-    driver->update(dtSeconds);
+    if (driver && spline)
+        driver->update(dtSeconds);
 }
 
 void AiTrackFollower::followCheckPoints()

@@ -40,8 +40,9 @@ public:
     // The spline target's distance from the start, never below the look-ahead.
     void setDistance(float d) { distance = d < lookAhead ? lookAhead : d; }
 
-    // Moves the spline target along with the car; with a driver, sets its target and steps
-    // it once (the spline wins when both are set).
+    // Moves the spline target along with the car. With a driver, each target source that is
+    // set (the checkpoints, then the spline) gives it its target and steps it once; the race
+    // scene sets only one of them.
     void update(float dtSeconds);
 
 private:

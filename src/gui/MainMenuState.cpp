@@ -54,7 +54,7 @@ void MainMenuState::enter()
 
 void MainMenuState::exit()
 {
-    music.stop(*SoundManager::getInstance());
+    music.stop();
     MenuState::exit();
 }
 

@@ -174,9 +174,9 @@ void Car::setStopped(bool value)
 void Car::stopSounds()
 {
     soundsEnabled = false;
-    for (NodeSound* sound : engineSounds)
+    for (const NodeSoundPtr& sound : engineSounds)
         sound->stop();
-    for (NodeSound* sound : {terrainSound, skidSound, crashTouchSound})
+    for (NodeSound* sound : {terrainSound.get(), skidSound.get(), crashTouchSound.get()})
         if (sound)
             sound->stop();
 }

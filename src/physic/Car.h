@@ -5,6 +5,7 @@
 
 #include "physic/PhysicListener.h"
 #include "physic/TrackedCar.h"
+#include "sound/SoundManager.h"
 
 #include <OGRE/OgreMaterial.h>
 #include <OGRE/OgreQuaternion.h>
@@ -32,7 +33,6 @@ class EntityMaterialInstancePlus;
 class LightSorter;
 class LinearCurve;
 class LineManager;
-class NodeSound;
 class SoundControl;
 class TerrainHeights;
 class VehicleSR;
@@ -137,11 +137,11 @@ public:
     float getShade() const { return shade; }
     bool isSmoking(size_t wheel) const;
     const std::vector<Ogre::ParticleSystem*>& getSmokeSystems() const { return smokeSystems; }
-    NodeSound* getSkidSound() const { return skidSound; }
-    NodeSound* getTerrainSound() const { return terrainSound; }
-    NodeSound* getCrashTouchSound() const { return crashTouchSound; }
-    const std::vector<NodeSound*>& getEngineSounds() const { return engineSounds; }
-    const std::vector<NodeSound*>& getCarCrashSounds() const { return carCrashSounds; }
+    NodeSound* getSkidSound() const { return skidSound.get(); }
+    NodeSound* getTerrainSound() const { return terrainSound.get(); }
+    NodeSound* getCrashTouchSound() const { return crashTouchSound.get(); }
+    const std::vector<NodeSoundPtr>& getEngineSounds() const { return engineSounds; }
+    const std::vector<NodeSoundPtr>& getCarCrashSounds() const { return carCrashSounds; }
     const CarContactSounds* getContactSounds() const { return contactSounds.get(); }
 
 protected:
@@ -150,7 +150,7 @@ protected:
 
 private:
     void createSounds(const CarDesc* desc);
-    NodeSound* makeNodeSound(const std::string& path, bool loop);
+    NodeSoundPtr makeNodeSound(const std::string& path, bool loop);
     void createEffects();
     void updateParticles();
     void updateShade(float frameDt);
@@ -188,12 +188,12 @@ private:
     unsigned short roadMaterial = 0;
     unsigned short terrainMaterial = 0;
     bool hasTerrainMaterial = false;
-    NodeSound* skidSound = nullptr;  // NodeSounds belong to the sound facade until destroyed
-    NodeSound* terrainSound = nullptr;
-    std::vector<NodeSound*> engineSounds;
-    std::vector<NodeSound*> carCrashSounds;
-    std::vector<NodeSound*> wheelCrashSounds;
-    NodeSound* crashTouchSound = nullptr;
+    NodeSoundPtr skidSound;
+    NodeSoundPtr terrainSound;
+    std::vector<NodeSoundPtr> engineSounds;
+    std::vector<NodeSoundPtr> carCrashSounds;
+    std::vector<NodeSoundPtr> wheelCrashSounds;
+    NodeSoundPtr crashTouchSound;
     std::unique_ptr<CarCam> followCamera, bumperCamera, hoodCamera, cockpitCamera;
     Ogre::SceneManager* sceneManager;
     nxOgre::scene* physicsScene;

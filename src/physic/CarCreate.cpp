@@ -127,9 +127,9 @@ void Car::create(const CarDesc* desc)
     resetPose();
 }
 
-NodeSound* Car::makeNodeSound(const std::string& path, bool loop)
+NodeSoundPtr Car::makeNodeSound(const std::string& path, bool loop)
 {
-    NodeSound* sound = SoundManager::getInstance()->create3DNodeSound(sceneManager, path, loop, kSoundGroup);
+    NodeSoundPtr sound = SoundManager::getInstance()->create3DNodeSound(sceneManager, path, loop, kSoundGroup);
     sound->setNodeName(node->getName());
     sound->stop();
     return sound;
@@ -140,7 +140,7 @@ void Car::createSounds(const CarDesc* desc)
     engineSoundControl->clear();
     for (const SoundDesc& sound : desc->motorSounds)
     {
-        NodeSound* engine = makeNodeSound(sound.path, true);
+        NodeSoundPtr engine = makeNodeSound(sound.path, true);
         const int id = engineSoundControl->addSound(engine->getSound(), sound.minValue, sound.maxValue);
         if (id >= 0)
         {
@@ -150,7 +150,7 @@ void Car::createSounds(const CarDesc* desc)
                 for (size_t j = 0; j < sound.fadeSlopes.size(); ++j)
                     engineSoundControl->setVolumeMapping(id, sound.fadeSlopes[j], sound.fadeBreakpoints[j]);
         }
-        engineSounds.push_back(engine);
+        engineSounds.push_back(std::move(engine));
     }
 
     contactSounds = std::make_unique<CarContactSounds>(vehicle->getBody());
@@ -237,14 +237,13 @@ Car::~Car()
 void Car::destroySounds()
 {
     SoundManager* sounds = SoundManager::getInstance();
-    sounds->destroyNodeSound(skidSound);
-    sounds->destroyNodeSound(terrainSound);
-    sounds->destroyNodeSound(crashTouchSound);
-    skidSound = terrainSound = crashTouchSound = nullptr;
+    sounds->destroyNodeSound(std::move(skidSound));
+    sounds->destroyNodeSound(std::move(terrainSound));
+    sounds->destroyNodeSound(std::move(crashTouchSound));
     for (auto* list : {&engineSounds, &carCrashSounds, &wheelCrashSounds})
     {
-        for (NodeSound* sound : *list)
-            sounds->destroyNodeSound(sound);
+        for (NodeSoundPtr& sound : *list)
+            sounds->destroyNodeSound(std::move(sound));
         list->clear();
     }
 }

@@ -128,8 +128,8 @@ void Car::updateParticles()
     }
     if (soundsEnabled)
     {
-        playWhile(skidSound, skid);
-        playWhile(terrainSound, onTerrain);
+        playWhile(skidSound.get(), skid);
+        playWhile(terrainSound.get(), onTerrain);
     }
 }
 
@@ -170,10 +170,10 @@ void Car::updateFrameSounds()
 {
     engineSoundControl->update(getRpm());
     const Ogre::Vector3 velocity = vehicle->getInterpolatedVelocity();
-    for (NodeSound* engine : engineSounds)
+    for (const NodeSoundPtr& engine : engineSounds)
     {
         engine->setVelocity(velocity.x, velocity.y, velocity.z);
         engine->play();
     }
-    playWhile(crashTouchSound, contactSounds->hasCarContact() && getWheelSpeed() > kCrashTouchMinKmh);
+    playWhile(crashTouchSound.get(), contactSounds->hasCarContact() && getWheelSpeed() > kCrashTouchMinKmh);
 }

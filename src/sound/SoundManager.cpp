@@ -51,6 +51,9 @@ SoundManager::SoundManager(std::unique_ptr<SoundBase> base, std::function<double
 
 SoundManager::~SoundManager()
 {
+    alive.reset();
+    for (NodeSound* nodeSound : nodeSounds)
+        nodeSound->stop();
     nodeSounds.clear();
     soundBase->release();
 }
@@ -86,20 +89,20 @@ SoundGroup* SoundManager::getGroup(const std::string& name)
     return soundBase->getGroup(name);
 }
 
-NodeSound* SoundManager::create3DNodeSound(Ogre::SceneManager* sceneManager, const std::string& file, bool loop,
-                                           const std::string& group)
+NodeSoundPtr SoundManager::create3DNodeSound(Ogre::SceneManager* sceneManager, const std::string& file, bool loop,
+                                             const std::string& group)
 {
     return createNodeSound(sceneManager, file, loop, true, false, group);
 }
 
-NodeSound* SoundManager::create2DNodeSound(Ogre::SceneManager* sceneManager, const std::string& file, bool loop,
-                                           const std::string& group)
+NodeSoundPtr SoundManager::create2DNodeSound(Ogre::SceneManager* sceneManager, const std::string& file, bool loop,
+                                             const std::string& group)
 {
     return createNodeSound(sceneManager, file, loop, false, true, group);
 }
 
-NodeSound* SoundManager::createNodeSound(Ogre::SceneManager* sceneManager, const std::string& file, bool loop,
-                                         bool is3D, bool stream, const std::string& group)
+NodeSoundPtr SoundManager::createNodeSound(Ogre::SceneManager* sceneManager, const std::string& file, bool loop,
+                                           bool is3D, bool stream, const std::string& group)
 {
     SoundFilePtr sound;
     try
@@ -110,27 +113,39 @@ NodeSound* SoundManager::createNodeSound(Ogre::SceneManager* sceneManager, const
     {
         debugLog() << message << "\n";
     }
-    nodeSounds.push_back(std::make_unique<NodeSound>(sound, sceneManager));
-    return nodeSounds.back().get();
+    NodeSoundPtr nodeSound(new NodeSound(sound, sceneManager), NodeSoundRelease(this, alive));
+    nodeSounds.push_back(nodeSound.get());
+    return nodeSound;
 }
 
-void SoundManager::destroyNodeSound(NodeSound* nodeSound)
+void SoundManager::destroyNodeSound(NodeSoundPtr nodeSound)
 {
-    auto listed = std::find_if(nodeSounds.begin(), nodeSounds.end(),
-                               [nodeSound](const std::unique_ptr<NodeSound>& entry) { return entry.get() == nodeSound; });
-    if (!nodeSound || listed == nodeSounds.end())
-        return;
+    nodeSound.reset();
+}
+
+void SoundManager::release(NodeSound* nodeSound)
+{
     nodeSound->stop();
+    nodeSounds.erase(std::remove(nodeSounds.begin(), nodeSounds.end(), nodeSound), nodeSounds.end());
     if (nodeSound->getSound())
         soundBase->removeSound(nodeSound->getSound());
-    nodeSounds.erase(listed);
+    delete nodeSound;
 }
 
 void SoundManager::clearNodeSounds()
 {
-    while (!nodeSounds.empty())
-        destroyNodeSound(nodeSounds.back().get());
-    ++clearCount;
+    nodeSounds.clear();
+}
+
+void NodeSoundRelease::operator()(NodeSound* nodeSound) const
+{
+    if (facade && !facadeAlive.expired())
+        facade->release(nodeSound);
+    else
+    {
+        nodeSound->stop();
+        delete nodeSound;
+    }
 }
 
 void SoundManager::updateListener()
@@ -167,8 +182,7 @@ void SoundManager::update()
     }
     if (camera)
         updateListener();
-    for (auto& nodeSound : nodeSounds)
-        if (nodeSound)
-            nodeSound->update();
+    for (NodeSound* nodeSound : nodeSounds)
+        nodeSound->update();
     soundBase->update();
 }

@@ -53,8 +53,8 @@ const DriverCase kDrivers[] = {
     // The shipped networks, driving; no training files.
     {"NeuralNet",
      [] {
-         return std::make_unique<NNOperationalAI>("../media/ai/NNOperationalSpeed.net",
-                                                  "../media/ai/NNOperationalSteer.net", "", "");
+         return std::make_unique<NNOperationalAI>(QUILLMOR_BUILD_DIR "/bin/NNOperationalSpeed.net",
+                                                  QUILLMOR_BUILD_DIR "/bin/NNOperationalSteer.net", "", "");
      }},
 };
 }
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(BuiltInTracks, AiTakeOverTest, ::testing::ValuesIn(Buil
 
 TEST(ShippedNetworks, BothLoadWithOneInputAndOneOutput)
 {
-    for (const char* file : {"../media/ai/NNOperationalSpeed.net", "../media/ai/NNOperationalSteer.net"})
+    for (const char* file : {QUILLMOR_BUILD_DIR "/bin/NNOperationalSpeed.net", QUILLMOR_BUILD_DIR "/bin/NNOperationalSteer.net"})
     {
         NeuronalNetwork network(3, 3);
         ASSERT_TRUE(network.load(file)) << file;

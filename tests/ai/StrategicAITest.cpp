@@ -28,12 +28,17 @@ struct FakeCar : AiCar
     void setBrake(float) override {}
 };
 
-// Counts its steps and remembers its last target.
+// Counts its steps and remembers the target and speed each step was given.
 struct CountingDriver : OperationalAI
 {
     CountingDriver() : OperationalAI("counting") {}
     int steps = 0;
-    void update(float) override { ++steps; }
+    std::vector<std::pair<Ogre::Vector2, float>> stepTargets;
+    void update(float) override
+    {
+        ++steps;
+        stepTargets.emplace_back(targetPoint, getTargetSpeed());
+    }
     Ogre::Vector2 target() const { return targetPoint; }
 
 protected:
@@ -182,32 +187,50 @@ TEST(AiTrackFollower, TheTargetKeepsAheadOfThePlayerSoADriverTakesUpTheRoadThere
     EXPECT_NEAR(driver.target().y, -320.0f, 0.5f) << "ahead of the car, not back at the start";
 }
 
-TEST(AiTrackFollower, OneStepPerPhysicsStepEvenWithSplineAndCheckPoints)
+TEST(AiTrackFollower, EachTargetSourceSetRunsItsOwnStepOfTheDriver)
 {
     StraightRoad road;
     CheckPointTracker tracker;
     tracker.setStart(Ogre::Vector2(0, 0), 0);
     tracker.setFinish(Ogre::Vector2(0, -1000), 0);
-    FakeCar car;
-    CountingDriver driver;
-    driver.setAiCar(&car);
-    AiTrackFollower follower;
-    follower.setOperationalAI(&driver);
-    follower.setCar(&car);
-    follower.setTrackSpline(&road);
-    follower.setCheckPointTracker(&tracker);
-    follower.update(0.01f);
-    EXPECT_EQ(driver.steps, 1);
-
-    AiTrackFollower gates;
-    CountingDriver gateDriver;
-    gateDriver.setAiCar(&car);
-    gates.setOperationalAI(&gateDriver);
-    gates.setCheckPointTracker(&tracker);
-    gates.update(0.01f);
-    EXPECT_EQ(gateDriver.steps, 1);
-    EXPECT_EQ(gateDriver.getTargetSpeed(), 300.0f);
-    EXPECT_EQ(gateDriver.target(), tracker.getCheckPointPosition(0));
+    const Ogre::Vector2 gate = tracker.getCheckPointPosition(0);
+    const Ogre::Vector2 onSpline(0, -20);  // about the look-ahead in front of the car at rest
+    using Steps = std::vector<std::pair<Ogre::Vector2, float>>;
+    struct Case
+    {
+        const char* what;
+        bool spline, gates;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"spline only", true, false, {{onSpline, 200.0f}}},
+        {"checkpoints only", false, true, {{gate, 300.0f}}},
+        {"both: the checkpoint step, then the spline step", true, true, {{gate, 300.0f}, {onSpline, 200.0f}}},
+        {"neither: no target, no step", false, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        FakeCar car;
+        CountingDriver driver;
+        driver.setAiCar(&car);
+        AiTrackFollower follower;
+        follower.setOperationalAI(&driver);
+        follower.setCar(&car);
+        if (c.spline)
+            follower.setTrackSpline(&road);
+        if (c.gates)
+            follower.setCheckPointTracker(&tracker);
+        follower.update(0.01f);
+        EXPECT_EQ(driver.stepTargets.size(), c.steps.size()) << c.what;
+        if (driver.stepTargets.size() != c.steps.size())
+            continue;
+        for (std::size_t i = 0; i < c.steps.size(); ++i)
+        {
+            EXPECT_TRUE(driver.stepTargets[i].first.positionEquals(c.steps[i].first, 1.0f))
+                << c.what << ", step " << i << ": " << driver.stepTargets[i].first;
+            EXPECT_EQ(driver.stepTargets[i].second, c.steps[i].second) << c.what << ", step " << i;
+        }
+    }
 }
 
 TEST(StrategicAI, ResetPullsTheTargetBackToTheLookAhead)

@@ -12,6 +12,7 @@
 #include "VegetationManager.h"
 #include "paging/TreeIterator.h"
 #include "XMLParser.h"
+#include "ai/NNOperationalAI.h"
 #include "ai/OperationalAI.h"
 #include "ai/StrategicAI.h"
 #include "graphics/CLightMap.h"
@@ -133,13 +134,21 @@ TEST_F(GameSceneLoad, CarRulesAIAndSceneStepInThatOrder)
     const std::vector<PhysicListener*> expected{car, scene->getGamePlay(), scene->getStrategicAI(), scene.get()};
     EXPECT_EQ(scene->getPhysicBase()->getListeners(), expected);
     EXPECT_TRUE(scene->getPhysicBase()->isRunning());
+    int neural = 0;
     for (const auto& driver : scene->getStrategicAI()->getDrivers())
     {
         if (driver)
         {
             EXPECT_EQ(driver->getCar(), car) << "the drivers steer the player's car";
         }
+        if (const auto* net = dynamic_cast<const NNOperationalAI*>(driver.get()))
+        {
+            ++neural;
+            EXPECT_TRUE(net->hasNetworks()) << "the trained networks are read from beside the game: " << net->getInfo1()
+                                            << "; " << net->getInfo2();
+        }
     }
+    EXPECT_EQ(neural, 2);
     EXPECT_TRUE(scene->getSceneManager()->hasEntity("AIDebug"));
     EXPECT_TRUE(scene->getSceneManager()->getEntity("AIDebug")->isAttached()) << "goes with the scene";
     EXPECT_TRUE(scene->getSceneManager()->hasLight("shadowLight"));

@@ -257,28 +257,43 @@ TEST_F(RaceRulesTest, DifferencesToTheBestRunShowForFourSeconds)
     EXPECT_EQ(services.loadedGhosts.size(), 2u) << "the second race replays the best run";
 }
 
-TEST_F(RaceRulesTest, FinishShowsTheWholeRunAgainstTheBest)
+TEST_F(RaceRulesTest, TheFinishSetsNoDifferenceAndTheLastSplitRunsOut)
 {
     race({1.0f}, 5.0f);
-    const unsigned long bestMs = HighScore::load(path).getScore(1)->getTotalTime();
+    const std::int64_t bestSplit = HighScore::load(path).getScore(1)->getCheckPointTime(0);
 
-    // A checkpoint 0.4 s ahead, then the finish 1 s ahead while that split still shows.
+    // A checkpoint 0.4 s ahead, then the finish 2 s later, far ahead: the display still shows
+    // the split, untouched by the finish, and only for the checkpoint's 4 s.
     ASSERT_TRUE(rules.restart());
     rules.startRace();
     runUntilPhase(RaceRules::kRacing);
     frames(59);
     passCheckPoint();
-    const std::string splitText = rules.getDifferenceText();
-    frames(339);
+    const std::string splitText = RaceRules::formatDifference(rules.getCurrentScore().getCheckPointTime(0), bestSplit);
+    ASSERT_EQ(rules.getDifferenceText(), splitText);
+    frames(199);
     services.atFinish = true;
     frame();
     ASSERT_EQ(rules.getPhase(), RaceRules::kFinished);
-    const unsigned long nowMs = rules.getCurrentScore().getTotalTime();
-    EXPECT_EQ(rules.getDifferenceText(), RaceRules::formatDifference(nowMs, bestMs));
-    EXPECT_NE(rules.getDifferenceText(), splitText);
-    EXPECT_EQ(rules.getDifferenceText().front(), '-');
-    frames(static_cast<int>(RaceRules::kFinishSeconds / kStep) - 2);
-    EXPECT_NE(rules.getDifferenceText(), "") << "shown until the results open";
+    EXPECT_EQ(rules.getDifferenceText(), splitText) << "the finish replaced the checkpoint's split";
+    frames(static_cast<int>(RaceRules::kDifferenceSeconds / kStep) - 200 - 2);
+    EXPECT_EQ(rules.getDifferenceText(), splitText);
+    frames(3);
+    EXPECT_EQ(rules.getDifferenceText(), "") << "gone 4 s after the checkpoint, the finish's 3 s not over";
+    EXPECT_EQ(rules.getPhase(), RaceRules::kFinished);
+
+    // With no checkpoint in the last 4 s the finish shows nothing against a best run.
+    runUntilPhase(RaceRules::kSaved);
+    ASSERT_TRUE(rules.restart());
+    rules.startRace();
+    runUntilPhase(RaceRules::kRacing);
+    frames(100);
+    services.atFinish = true;
+    frame();
+    ASSERT_EQ(rules.getPhase(), RaceRules::kFinished);
+    EXPECT_EQ(rules.getDifferenceText(), "");
+    runUntilPhase(RaceRules::kSaved);
+    EXPECT_EQ(rules.getRaceRank(), 1) << "the run beat the best one all the same";
 }
 
 TEST(RaceRulesText, DifferencesAndGears)

@@ -198,14 +198,16 @@ click_until $IN_GAME_RESTART "$OGRE_LOG" "Race restarted" $((restarts + 1))
 window=$(game_window)
 xdotool mousemove --window "$window" 20 20
 xdotool keydown Up
+# The checkpoint shows the split against the first run's for 4 s (yellow, above the car).
+wait_for_count "$DEBUG_LOG" "^Checkpoint 1 at .* to the best" 1 60
+shoot_until second_checkpoint 20 '[ "$(count_pixels 400 70 224 45 230 200 40 255 245 120)" -gt 150 ]' \
+    "no difference to the best run on the display at the checkpoint"
 wait_for_count "$DEBUG_LOG" "^Finish at" 2 60
 xdotool keyup Up
 second=$(grep "^Finish at" "$DEBUG_LOG" | tail -n 1)
 echo "first run: $first_time; second: $second"
 [[ "$second" == *", rank 1, -"*" to the best" ]] || fail "the second run did not beat the first: $second"
-# The finish shows that difference (yellow, above the car).
-shoot_until second_finish 20 '[ "$(count_pixels 400 70 224 45 230 200 40 255 245 120)" -gt 150 ]' \
-    "no difference to the best run on the display at the finish"
+screenshot second_finish
 wait_for_count "$OGRE_LOG" "race over: rank 1" 2 30
 shoot_until second_name_dialog 20 '[ "$(count_pixels 345 370 330 38 0 0 0 12 12 12)" -gt 5000 ]' "no name dialog for the new record"
 xdotool type --delay 120 Ada

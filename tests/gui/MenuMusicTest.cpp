@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(MenuMusic, MadeOnceStoppedWhileAwayPlayedOnReturnAndMadeAnewOnlyAfterARestart)
+TEST(MenuMusic, MadeOnceStoppedWhileAwayPlayedOnReturnAndKeptAcrossARestart)
 {
     auto fake = std::make_unique<FakeSoundBase>();
     FakeSoundBase* base = fake.get();
@@ -24,7 +24,7 @@ TEST(MenuMusic, MadeOnceStoppedWhileAwayPlayedOnReturnAndMadeAnewOnlyAfterAResta
     // Away to another screen and back, twice: the one sound stops and plays again.
     for (int round = 1; round <= 2; ++round)
     {
-        music.stop(sound);
+        music.stop();
         EXPECT_FALSE(theme.playing) << "round " << round;
         music.play(sound);
         EXPECT_TRUE(theme.playing) << "round " << round;
@@ -32,15 +32,16 @@ TEST(MenuMusic, MadeOnceStoppedWhileAwayPlayedOnReturnAndMadeAnewOnlyAfterAResta
     EXPECT_EQ(base->made.size(), 1u) << "each entry made the music again";
     EXPECT_EQ(sound.nodeSoundCount(), 1u);
 
-    // An engine restart destroys the node sounds: the next entry makes the music anew.
+    // An engine restart only makes the facade forget the music: the menu keeps it and plays it.
+    music.stop();
     sound.clearNodeSounds();
-    EXPECT_EQ(music.live(sound), nullptr);
-    music.stop(sound);  // nothing to stop, nothing touched
+    ASSERT_NE(music.get(), nullptr);
     music.play(sound);
-    EXPECT_EQ(base->made.size(), 2u);
-    EXPECT_TRUE(base->last().playing);
+    EXPECT_EQ(base->made.size(), 1u);
+    EXPECT_TRUE(theme.playing);
 
     music.release(sound);
-    EXPECT_EQ(sound.nodeSoundCount(), 0u);
-    EXPECT_EQ(music.live(sound), nullptr);
+    EXPECT_FALSE(theme.playing);
+    EXPECT_EQ(base->soundCount(), 0u) << "the released music leaves the sound system";
+    EXPECT_EQ(music.get(), nullptr);
 }

@@ -78,11 +78,11 @@ TEST_F(FacadeFixture, NodeSoundsFollowTheirNodes)
 {
     Ogre::SceneNode* car = scene->getRootSceneNode()->createChildSceneNode("CarNode");
     car->setPosition(1, 2, 3);
-    NodeSound* engine = facade->create3DNodeSound(scene, "engine.ogg", true, "SoundEffects");
+    NodeSoundPtr engine = facade->create3DNodeSound(scene, "engine.ogg", true, "SoundEffects");
     engine->setNodeName("CarNode");
-    NodeSound* unnamed = facade->create3DNodeSound(scene, "skid.ogg", true, "SoundEffects");
+    NodeSoundPtr unnamed = facade->create3DNodeSound(scene, "skid.ogg", true, "SoundEffects");
     unnamed->getSound()->setPosition(7, 7, 7);
-    NodeSound* lost = facade->create3DNodeSound(scene, "touch.ogg", false, "SoundEffects");
+    NodeSoundPtr lost = facade->create3DNodeSound(scene, "touch.ogg", false, "SoundEffects");
     lost->setNodeName("NoSuchNode");
     facade->update();
     EXPECT_FLOAT_EQ(engine->getSound()->getPosition()[2], 3.0f);
@@ -91,7 +91,7 @@ TEST_F(FacadeFixture, NodeSoundsFollowTheirNodes)
 
     // A destroyed node sound is no longer moved; the others still are.
     SoundFilePtr engineSound = engine->getSound();
-    facade->destroyNodeSound(engine);
+    facade->destroyNodeSound(std::move(engine));
     car->setPosition(9, 9, 9);
     lost->setNodeName("CarNode");
     facade->update();
@@ -103,7 +103,7 @@ TEST_F(FacadeFixture, NodeSoundsFollowTheirNodes)
 TEST_F(FacadeFixture, AMissingFileGivesAnEmptyNodeSoundThatDoesNothing)
 {
     base->missing.insert("../media/sounds/none.ogg");
-    NodeSound* missing = facade->create2DNodeSound(nullptr, "../media/sounds/none.ogg", false, "SoundEffects");
+    NodeSoundPtr missing = facade->create2DNodeSound(nullptr, "../media/sounds/none.ogg", false, "SoundEffects");
     ASSERT_NE(missing, nullptr);
     EXPECT_FALSE(missing->getSound());
     missing->play();
@@ -111,36 +111,66 @@ TEST_F(FacadeFixture, AMissingFileGivesAnEmptyNodeSoundThatDoesNothing)
     missing->setNodeName("Anything");
     EXPECT_FALSE(missing->isPlaying());
     facade->update();
-    facade->destroyNodeSound(missing);
+    facade->destroyNodeSound(std::move(missing));
     EXPECT_EQ(facade->nodeSoundCount(), 0u);
 }
 
 TEST_F(FacadeFixture, DestroyingANodeSoundStopsAndRemovesItsSound)
 {
-    NodeSound* beep = facade->create2DNodeSound(nullptr, "beep.ogg", false, "SoundEffects");
+    NodeSoundPtr beep = facade->create2DNodeSound(nullptr, "beep.ogg", false, "SoundEffects");
     beep->play();
     EXPECT_TRUE(beep->isPlaying());
-    facade->destroyNodeSound(beep);
+    facade->destroyNodeSound(std::move(beep));
     EXPECT_FALSE(base->last().playing);
     EXPECT_EQ(base->soundCount(), 0u);
     EXPECT_EQ(facade->nodeSoundCount(), 0u);
     facade->destroyNodeSound(nullptr);
 
-    // A second destroy of the same pointer, or one the facade never made, touches nothing.
-    NodeSound* other = facade->create2DNodeSound(nullptr, "beep.ogg", false, "SoundEffects");
+    // An owner letting its node sound go destroys it the same way.
+    NodeSoundPtr other = facade->create2DNodeSound(nullptr, "beep.ogg", false, "SoundEffects");
     other->play();
-    facade->destroyNodeSound(beep);
-    NodeSound stranger(nullptr, nullptr);
-    facade->destroyNodeSound(&stranger);
-    EXPECT_TRUE(other->isPlaying());
-    EXPECT_EQ(facade->nodeSoundCount(), 1u);
+    other.reset();
+    EXPECT_FALSE(base->last().playing);
+    EXPECT_EQ(base->soundCount(), 0u);
+    EXPECT_EQ(facade->nodeSoundCount(), 0u);
+}
 
-    // An engine restart destroys whatever is left, stopped and removed from the sound system.
-    facade->create3DNodeSound(scene, "engine.ogg", true, "SoundEffects")->play();
+// The sanitizer build tells a node sound deleted twice, or never, or moved after its deletion.
+TEST_F(FacadeFixture, AnEngineRestartForgetsTheNodeSoundsAndTheirOwnersDestroyThem)
+{
+    Ogre::SceneNode* car = scene->getRootSceneNode()->createChildSceneNode("CarNode");
+    NodeSoundPtr engine = facade->create3DNodeSound(scene, "engine.ogg", true, "SoundEffects");
+    engine->setNodeName("CarNode");
+    engine->play();
+    NodeSoundPtr music = facade->create2DNodeSound(nullptr, "music.ogg", true, "Music");
+    music->play();
     facade->clearNodeSounds();
     EXPECT_EQ(facade->nodeSoundCount(), 0u);
-    EXPECT_EQ(base->soundCount(), 0u);
-    EXPECT_FALSE(base->last().playing);
+    EXPECT_TRUE(engine->isPlaying()) << "forgotten, not stopped";
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(base->soundCount(), 2u);
+
+    car->setPosition(5, 0, 0);
+    facade->update();
+    EXPECT_FLOAT_EQ(engine->getSound()->getPosition()[0], 0.0f) << "a forgotten node sound is no longer moved";
+
+    // Not in the list any more, still stopped, removed and deleted once.
+    const SoundFilePtr engineSound = engine->getSound();
+    facade->destroyNodeSound(std::move(engine));
+    EXPECT_FALSE(engineSound->isPlaying());
+    EXPECT_EQ(base->soundCount(), 1u);
+    facade->update();
+
+    // The facade goes first (a static owner's music at exit): the music stops with it and is
+    // deleted by its owner alone.
+    const SoundFilePtr musicSound = music->getSound();
+    NodeSoundPtr listed = facade->create2DNodeSound(nullptr, "beep.ogg", false, "SoundEffects");
+    listed->play();
+    facade.reset();
+    EXPECT_FALSE(listed->isPlaying()) << "the facade stops what it still lists";
+    listed.reset();
+    music.reset();
+    EXPECT_FALSE(musicSound->isPlaying());
 }
 
 TEST_F(FacadeFixture, MuteAndVolumeReachTheSoundSystem)
@@ -162,7 +192,7 @@ TEST(StaticFacade, WithoutADeviceEveryCallDoesNothing)
     EXPECT_EXIT(
         {
             SoundManager* facade = SoundManager::getInstance();
-            NodeSound* music = facade->create2DNodeSound(nullptr, "../media/sounds/menu_theme.ogg", true, "Music");
+            NodeSoundPtr music = facade->create2DNodeSound(nullptr, "../media/sounds/menu_theme.ogg", true, "Music");
             music->play();
             facade->setMute(true);
             facade->setVolume(0.5f);
@@ -170,7 +200,7 @@ TEST(StaticFacade, WithoutADeviceEveryCallDoesNothing)
             facade->getSoundBase()->playOnce(music->getSound());
             facade->update();
             const bool silent = music && !music->getSound() && !music->isPlaying();
-            facade->destroyNodeSound(music);
+            facade->destroyNodeSound(std::move(music));
             std::exit(silent ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -2,7 +2,7 @@
 // the learning driver takes the Roadster round every built-in track, headless, recording
 // its PID controllers' outputs; both networks are then trained from those samples with a
 // fixed seed. The same build makes the same files. Run from the build's tools folder.
-// usage: quillmor_nntrainer <output folder>   (the source tree's media/ai)
+// usage: quillmor_nntrainer <output folder>   (the source tree's config)
 #include "ai/AiTrackFollower.h"
 #include "ai/NNOperationalAI.h"
 #include "ai/NeuronalNetwork.h"
