@@ -520,3 +520,34 @@ TEST(RaceRulesSave, ATableOrGhostThatIsALinkOrADeviceOrHugeIsReplacedAndNothingE
     EXPECT_EQ(TempFolder::read(outsideFile), "someone else's file");
     EXPECT_TRUE(TempFolder::read(outsideTable) == outsideTableBytes) << "the table elsewhere is unchanged";
 }
+
+TEST_F(RaceRulesTest, LeavingRightAfterTheFinishSavesTheRunOnce)
+{
+    EXPECT_FALSE(rules.saveFinishedRace()) << "prepared";
+    rules.startRace();
+    runUntilPhase(RaceRules::kRacing);
+    frames(30);
+    EXPECT_FALSE(rules.saveFinishedRace()) << "a race left before the line saves nothing";
+    EXPECT_EQ(writes, 0);
+    EXPECT_FALSE(tableFileExists());
+
+    services.atFinish = true;
+    frame();
+    frames(50);  // inside the seconds after the finish
+    ASSERT_EQ(rules.getPhase(), RaceRules::kFinished);
+    EXPECT_TRUE(rules.saveFinishedRace());
+    EXPECT_TRUE(rules.isRaceOver());
+    EXPECT_FALSE(rules.isActive());
+    EXPECT_FALSE(services.recording);
+    EXPECT_EQ(writes, 2) << "the table and the new best's ghost";
+    ASSERT_NE(HighScore::load(path).getScore(1), nullptr);
+    EXPECT_EQ(HighScore::load(path).getScore(1)->getTotalTime(), rules.getCurrentScore().getTotalTime());
+    EXPECT_EQ(ghostFrames(), services.recordedSteps);
+
+    // Whatever follows, the run is not written again.
+    EXPECT_FALSE(rules.saveFinishedRace());
+    frames(400);
+    EXPECT_TRUE(rules.restart());
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(HighScore::load(path).size(), 1u);
+}
