@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -276,12 +277,13 @@ TEST(HighScore, RaceFilesThatAreNoFilesAreRefusedAtOnceAndLeftAlone)
         const char* what;
         std::string table;  // the ghost is beside it
         const char* problem;
-        bool write;  // never write to the device
+        bool write;      // never write to the device
+        bool keptAside;  // a folder may hold records: it goes out of the next save's way
     };
     const Case cases[] = {
-        {"a FIFO", fifo, "not a regular file", true},
-        {"a folder", inFolder, "a folder, not a file", true},
-        {"a device", "/dev/zero", "not a regular file", false},
+        {"a FIFO", fifo, "not a regular file", true, false},
+        {"a folder", inFolder, "a folder, not a file", true, true},
+        {"a device", "/dev/zero", "not a regular file", false, false},
     };
     // A reader that opened a FIFO would wait for ever for a writer: the test ends then.
     alarm(20);
@@ -290,8 +292,8 @@ TEST(HighScore, RaceFilesThatAreNoFilesAreRefusedAtOnceAndLeftAlone)
         std::string error;
         const HighScore table = HighScore::load(c.table, &error);
         EXPECT_EQ(table.size(), 0u) << c.what;
-        EXPECT_NE(error.find(c.table + ": " + c.problem), std::string::npos) << c.what << ": " << error;
-        EXPECT_FALSE(exists(c.table + HighScore::kDamagedSuffix)) << c.what << ": no file to keep aside";
+        EXPECT_NE(error.find(c.problem), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(c.keptAside, exists(c.table + HighScore::kDamagedSuffix)) << c.what << ": " << error;
 
         CarStateWriter ghost;
         ghost.addFrame({{"posx", 1.0f}});
@@ -302,15 +304,61 @@ TEST(HighScore, RaceFilesThatAreNoFilesAreRefusedAtOnceAndLeftAlone)
         EXPECT_EQ(ghost.getFrameCount(), 1u) << c.what << ": the recording is unchanged";
         if (!c.write)
             continue;
-        EXPECT_FALSE(HighScore::save(c.table, tableOf({100}))) << c.what;
+        EXPECT_EQ(c.keptAside, HighScore::save(c.table, tableOf({100}))) << c.what;
         EXPECT_FALSE(ghost.save(ghostPath)) << c.what;
     }
     alarm(0);
     struct stat info{};
     for (const std::string& path : {fifo, fifo + ".shadow"})
         EXPECT_TRUE(::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) << path << " is left as it was";
-    for (const std::string& path : {inFolder, inFolder + ".shadow"})
+    for (const std::string& path : {inFolder + HighScore::kDamagedSuffix, inFolder + ".shadow"})
         EXPECT_TRUE(::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << path << " is left as it was";
+}
+
+TEST(HighScore, ATableThatCannotBeReadIsKeptAsideUnderANameOfItsOwn)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "Oval.sde";
+    const std::string records = HighScore::toArchive(tableOf({100, 200}));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;  // puts the table that can't be read at path
+        const char* reason;
+        bool asRootToo;
+    };
+    const Case cases[] = {
+        {"a table over the size limit",
+         [&] { ASSERT_EQ(0, ::truncate(folder.write("Oval.sde", records).c_str(), 2LL << 30)); }, "larger than", true},
+        {"a folder in the table's place", [&] { ASSERT_EQ(0, mkdir(path.c_str(), 0700)); }, "a folder", true},
+        // Root reads whatever the permissions say.
+        {"a table without read permission", [&] { ::chmod(folder.write("Oval.sde", records).c_str(), 0); },
+         "Permission denied", false},
+        {"a damaged table", [&] { folder.write("Oval.sde", "not a table"); }, "not a high-score table", true},
+    };
+    std::vector<std::string> aside;
+    for (const Case& c : cases)
+    {
+        if (!c.asRootToo && ::geteuid() == 0)
+            continue;
+        c.make();
+        std::string error;
+        EXPECT_EQ(HighScore::load(path, &error).size(), 0u) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(exists(path)) << c.what << ": out of the next save's way";
+        const std::string expected =
+            path + HighScore::kDamagedSuffix + (aside.empty() ? "" : "-" + std::to_string(aside.size() + 1));
+        EXPECT_NE(error.find("kept aside as " + expected), std::string::npos) << c.what << ": " << error;
+        EXPECT_TRUE(exists(expected)) << c.what;
+        aside.push_back(expected);
+        ASSERT_TRUE(HighScore::save(path, tableOf({50}))) << c.what;
+        ASSERT_EQ(0, std::remove(path.c_str()));
+    }
+    // The first one kept aside still holds its records, the later ones took other names.
+    struct stat info{};
+    ASSERT_EQ(0, ::stat(aside.front().c_str(), &info));
+    EXPECT_EQ(info.st_size, 2LL << 30);
+    EXPECT_TRUE(TempFolder::read(aside.back()) == "not a table");
 }
 
 TEST(HighScore, AFailedSaveKeepsTheOldTable)
