@@ -5,6 +5,7 @@
 #include "HighScorePath.h"
 #include "RaceTimer.h"
 #include "ReferenceRaceFiles.h"
+#include "XMLParser.h"
 #include "track/MapDescription.h"
 
 #include "support/TempFolder.h"
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -391,7 +393,7 @@ TEST(HighScorePath, OnlyPlainNamesInThePlayersMapsFolder)
         {"another extension", "x.cfg", "/home/p/maps/Cfg.map", false, "/home/p/maps/Cfg.sde"},
         {"a built-in's table from a player's track", "TestLoop.sde", "/home/p/maps/Copy.map", false,
          "/home/p/maps/TestLoop.sde"},
-        {"odd characters in the file name", "", "/home/p/maps/we;rd$.map", false, "/home/p/maps/we_rd_.sde"},
+        {"odd characters in the file name", "", "/home/p/maps/we;rd$.map", false, "/home/p/maps/we_rd_-fb5a0868.sde"},
     };
     for (const Case& c : cases)
     {
@@ -402,4 +404,25 @@ TEST(HighScorePath, OnlyPlainNamesInThePlayersMapsFolder)
         EXPECT_EQ(highScorePathFor("/home/p/", map), c.expected) << c.what;
     }
     EXPECT_EQ(ghostPathFor("/home/p/maps/A.sde"), "/home/p/maps/A.sde.shadow");
+}
+
+TEST(HighScorePath, TracksWithUnusableTableNamesEachGetTheirOwnTable)
+{
+    // Names that once all came down to "_.sde", "__.sde" or "we_rd_.sde".
+    const char* const files[] = {"?.map", "*.map", "\xc3\xbc.map", "\xc3\xb6.map", "we;rd$.map", "we$rd;.map", ".map",
+                                 "#.map", "Evil.map"};
+    std::set<std::string> tables;
+    for (const char* file : files)
+    {
+        MapDescription map;
+        map.highscoreName = "../shared.sde";
+        map.filePath = std::string("/home/p/maps/") + file;
+        map.standardMap = false;
+        const std::string table = highScorePathFor("/home/p/", map);
+        EXPECT_EQ(table, highScorePathFor("/home/p/", map)) << file << ": the same table every time";
+        EXPECT_TRUE(tables.insert(table).second) << file << " shares " << table;
+        const std::string name = table.substr(std::string("/home/p/maps/").size());
+        ASSERT_GT(name.size(), 4u) << file;
+        EXPECT_TRUE(XMLParser::isSafeMapName(name.substr(0, name.size() - 4))) << file << ": " << name;
+    }
 }
