@@ -151,12 +151,10 @@ bool NeuronalNetwork::writeTrainingFile(const std::string& fileName, std::string
 {
     if (fileName.empty())
         return refuse(error, "no training file name");
-    // A loaded network's counts rule the file's header: lines of another length would not read back.
-    if (inputCount != inputNames.size() || outputCount != outputNames.size())
-        return refuse(error, fileName + ": the network's inputs and outputs differ from the driver's names");
-
+    // The samples are the driver's, a value for each declared name, whatever shape a network
+    // loaded from a file has: the header counts what each line holds.
     std::ostringstream text;
-    text << recordedInputs.size() << ' ' << inputCount << ' ' << outputCount << '\n';
+    text << recordedInputs.size() << ' ' << inputNames.size() << ' ' << outputNames.size() << '\n';
     for (std::size_t i = 0; i < recordedInputs.size(); ++i)
     {
         writeLine(text, inputNames, recordedInputs[i]);

@@ -140,10 +140,11 @@ TEST(NeuronalNetwork, ANetworkOfOtherCountsIsRefusedWithoutHarm)
     EXPECT_FALSE(speed.run());
     EXPECT_EQ(speed.getOutput("throttle"), 0.6f);
 
+    // The samples are the driver's own: written with its two inputs, not the network's one.
     speed.addTrainingSample();
     const std::string data = folder.write("speedtraining.data", "old");
-    EXPECT_FALSE(speed.writeTrainingFile(data));
-    EXPECT_EQ(TempFolder::read(data), "old");
+    EXPECT_TRUE(speed.writeTrainingFile(data));
+    EXPECT_EQ(TempFolder::read(data), "1 2 1\n0.1 0.5 \n0.6 \n");
 }
 
 TEST(NeuronalNetwork, FilesThatAreNoFilesAreRefusedWithoutWaiting)
