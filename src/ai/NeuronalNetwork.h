@@ -49,7 +49,7 @@ public:
         None,
         Missing,
         Unreadable,  // not a regular file, too large, or the system refused it
-        Damaged,     // refused by the checks: FANN would misread or misrun it
+        Damaged,     // refused by the checks: FANN would misread, misrun or outgrow it
     };
     // Reads a FANN network file and checks it before and after FANN reads it; false (and no
     // network) when it is missing, unreadable or damaged, with the reason in *problem.
