@@ -82,8 +82,10 @@ void FileGroupWrite::dropStaged() const
 bool FileGroupWrite::stage(std::string& tag, std::string& error)
 {
     Change& lead = changes.front();
+    // What stands in a file's place is replaced, not written to: a link to a device or to a file
+    // outside the folder leaves that untouched and takes the new file.
     for (const Change& change : changes)
-        if (!isAbsentOrRegularFile(folder + change.fileName, &error))
+        if (!isReplaceableByRename(folder + change.fileName, &error))
         {
             error = folder + change.fileName + ": " + error;
             return false;

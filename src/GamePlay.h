@@ -72,6 +72,9 @@ public:
     // False, and nothing changes, before the start countdown is over.
     bool restart() { return rules.restart(); }
     void reset() { rules.reset(); }
+    // Saves a finished race whose results are not saved yet; the play state calls it whenever
+    // the race is left.
+    bool saveFinishedRace() { return rules.saveFinishedRace(); }
     // Back to the last checkpoint; only while racing.
     bool resetCar() { return rules.resetCar(); }
     bool isRaceOver() const { return rules.isRaceOver(); }

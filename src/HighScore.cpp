@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -79,13 +80,35 @@ std::string HighScore::problem() const
 
 namespace
 {
-// Moves a damaged table out of the way so that its records can still be recovered.
+// lstat's view: what stands at the path itself, links not followed.
+bool standsAsFileOrFolder(const std::string& path)
+{
+    struct stat info{};
+    return ::lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
+}
+
+// Moves a table that can't be used out of the way so that its records can still be recovered.
+// Each one gets a name of its own: an earlier table kept aside is never replaced.
 std::string keepAside(const std::string& path)
 {
-    const std::string aside = path + HighScore::kDamagedSuffix;
-    if (std::rename(path.c_str(), aside.c_str()) != 0)
-        return "could not be kept aside (" + std::string(std::strerror(errno)) + ")";
-    return "kept aside as " + aside;
+    constexpr int kMostAside = 1000;
+    for (int copy = 1; copy <= kMostAside; ++copy)
+    {
+        const std::string aside = path + HighScore::kDamagedSuffix + (copy == 1 ? "" : "-" + std::to_string(copy));
+        int moved = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EINVAL)  // a file system without the flag
+        {
+            struct stat info{};
+            if (::lstat(aside.c_str(), &info) == 0)
+                continue;
+            moved = std::rename(path.c_str(), aside.c_str());
+        }
+        if (moved == 0)
+            return "kept aside as " + aside;
+        if (errno != EEXIST)
+            break;
+    }
+    return "could not be kept aside (" + std::string(std::strerror(errno)) + ")";
 }
 }  // namespace
 
@@ -104,7 +127,10 @@ HighScore HighScore::load(const std::string& path, std::string* error)
     std::string problem;
     if (!BoundedInputArchive::readFile(path, content, problem))
     {
-        report(problem);
+        // A file the game can't read (no permission, too large) or a folder may hold records the
+        // next save would replace. A link, a FIFO or a device holds none here: the save replaces
+        // the entry, never what it leads to.
+        report(standsAsFileOrFolder(path) ? "cannot be read (" + problem + "), " + keepAside(path) : problem);
         return HighScore();
     }
     HighScore table;

@@ -23,9 +23,10 @@ public:
     std::size_t size() const { return ranks.size(); }
 
     // The table in the file. A missing file gives an empty table. A damaged, foreign or
-    // truncated one, or one whose texts are not UTF-8, gives an empty table too and is kept
-    // aside beside it (renamed with kDamagedSuffix), so the next save never writes over the
-    // old records with a part of them; *error then says what happened, naming the file.
+    // truncated one, one whose texts are not UTF-8, one the game may not read or one too large
+    // (or a folder in its place) gives an empty table too and is kept aside beside it (renamed
+    // with kDamagedSuffix, then "-2", "-3"... when that name is taken), so the next save never
+    // writes over the old records; *error then says what happened, naming the file.
     static HighScore load(const std::string& path, std::string* error = nullptr);
     // Writes the table whole or not at all; false with the reason.
     static bool save(const std::string& path, const HighScore& table, std::string* error = nullptr);

@@ -5,6 +5,9 @@
 #include "XMLParser.h"
 #include "track/MapDescription.h"
 
+#include <cstdint>
+#include <cstdio>
+
 namespace
 {
 const std::string kExtension = ".sde";
@@ -23,16 +26,33 @@ std::string safeTableName(const std::string& name)
     return XMLParser::isSafeMapName(stem) ? name : "";
 }
 
-// The track file's name without its folder and extension, unsafe characters replaced.
+// FNV-1a of the bytes in eight hex digits: the same track file always gives the same mark.
+std::string nameMark(const std::string& bytes)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : bytes)
+        hash = (hash ^ c) * 16777619u;
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", hash);
+    return text;
+}
+
+// The track file's name without its folder and extension. When characters had to be replaced,
+// or none were left, a mark made from the file's own name follows, so that two tracks whose
+// names differ only there never share one table.
 std::string nameFromTrackFile(const std::string& trackPath)
 {
-    std::string stem = trackPath.substr(trackPath.find_last_of('/') + 1);
+    const std::string fileName = trackPath.substr(trackPath.find_last_of('/') + 1);
+    std::string stem = fileName;
     if (endsWith(stem, ".map"))
         stem.resize(stem.size() - 4);
-    for (char& c : stem)
-        if (!XMLParser::isSafeMapName(std::string(1, c)))
-            c = '_';
-    return (stem.empty() ? std::string("track") : stem) + kExtension;
+    if (XMLParser::isSafeMapName(stem))
+        return stem + kExtension;
+    constexpr std::size_t kLongestStem = 64;  // bytes, so that the table's own files stay short names
+    std::string safe;
+    for (const char c : stem.substr(0, kLongestStem))
+        safe += XMLParser::isSafeMapName(std::string(1, c)) ? c : '_';
+    return (safe.empty() ? std::string("track") : safe) + "-" + nameMark(fileName) + kExtension;
 }
 }
 

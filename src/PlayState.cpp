@@ -52,6 +52,14 @@ void PlayState::enter()
 
 void PlayState::exit()
 {
+    // The main menu or the window's close right after the finish: the run is not lost.
+    if (scene)
+    {
+        if (GamePlay* rules = scene->getGamePlay(); rules && rules->saveFinishedRace())
+            Ogre::LogManager::getSingleton().logMessage("Race left after the finish: " +
+                                                        (rules->getSaveError().empty() ? std::string("results saved")
+                                                                                       : rules->getSaveError()));
+    }
     if (actionMapper)
     {
         driveActions->unbindAll(actionMapper);

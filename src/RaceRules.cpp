@@ -158,12 +158,19 @@ void RaceRules::updatePhase()
         services->holdCar(true);
         finishCountdown.start();
     }
-    if (finished && !finishCountdown.isEnabled() && !finishCountdown.isRunning() && phase != kSaved) {
-        services->stopRecording();
-        saveResults();
-        active = false;
-        phase = kSaved;
-    }
+    if (finished && !finishCountdown.isEnabled() && !finishCountdown.isRunning())
+        saveFinishedRace();
+}
+
+bool RaceRules::saveFinishedRace()
+{
+    if (!finished || phase == kSaved)
+        return false;
+    services->stopRecording();
+    saveResults();
+    active = false;
+    phase = kSaved;
+    return true;
 }
 
 bool RaceRules::saveResults()
@@ -204,8 +211,7 @@ bool RaceRules::restart()
 {
     if (phase <= kCountdown)
         return false;
-    if (finished && phase < kSaved)
-        saveResults();
+    saveFinishedRace();
     reset();
     services->resetCarToCheckPoint();
     services->resetDrivers();

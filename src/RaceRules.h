@@ -46,6 +46,10 @@ public:
     // Not before the countdown is over (false, nothing changes). A finished race is saved
     // first, unless it was saved already.
     bool restart();
+    // Every way out of a race comes through here first: a finished race whose results the
+    // countdown after the finish has not saved yet is saved now, and is over. False when there
+    // was nothing to save (not finished, or saved already).
+    bool saveFinishedRace();
     // Only while racing.
     bool resetCar();
     void pause();

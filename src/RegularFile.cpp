@@ -45,6 +45,22 @@ bool isAbsentOrRegularFile(const std::string& path, std::string* problem)
     return reason.empty();
 }
 
+bool isReplaceableByRename(const std::string& path, std::string* problem)
+{
+    struct stat info{};
+    std::string reason;
+    if (::lstat(path.c_str(), &info) == 0)
+    {
+        if (S_ISDIR(info.st_mode))
+            reason = "a folder, not a file";
+    }
+    else if (errno != ENOENT)
+        reason = std::strerror(errno);
+    if (problem)
+        *problem = reason;
+    return reason.empty();
+}
+
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& content, std::string& problem)
 {
     problem = regularFileProblem(path);

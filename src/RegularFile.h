@@ -14,6 +14,10 @@ bool isRegularFile(const std::string& path);
 // it may look for without fault when there is none. Otherwise false, with the reason (without
 // the path) in *problem when given.
 bool isAbsentOrRegularFile(const std::string& path, std::string* problem = nullptr);
+// True unless a folder stands at path itself (links not followed): what a rename may put a new
+// file in place of. A link is replaced, never written through, so a link to a device or to a
+// file elsewhere costs nothing there; a folder would make the rename fail.
+bool isReplaceableByRename(const std::string& path, std::string* problem = nullptr);
 
 // False, with the reason in problem ("not a regular file", "larger than N bytes", the
 // system's text), when the file can't be read whole; problem does not repeat the path.

@@ -1,6 +1,9 @@
 // Checking and repairing UTF-8.
 #include "Utf8Text.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace
 {
 const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
@@ -83,4 +86,35 @@ std::string utf8Prefix(const std::string& text, std::size_t characters)
             ++end;
     }
     return text.substr(0, end);
+}
+
+std::u32string utf8CodePoints(std::string_view text)
+{
+    std::u32string codePoints;
+    for (std::size_t at = 0; at < text.size();)
+    {
+        bool complete = false;
+        const std::size_t length = sequenceAt(text, at, complete);
+        if (!complete)
+            codePoints += U'\uFFFD';
+        else if (length == 1)
+            codePoints += static_cast<char32_t>(static_cast<unsigned char>(text[at]));
+        else
+        {
+            // The lead's payload bits, then six from each continuation byte.
+            char32_t value = static_cast<unsigned char>(text[at]) & (0x7Fu >> length);
+            for (std::size_t i = 1; i < length; ++i)
+                value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
+            codePoints += value;
+        }
+        at += length;
+    }
+    return codePoints;
+}
+
+bool isLetterBeyondAscii(char32_t codePoint)
+{
+    // The built-in UTF-8 locale classifies all of Unicode, whatever locale the player runs in.
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    return codePoint >= 0x80 && unicode && iswalpha_l(static_cast<wint_t>(codePoint), unicode) != 0;
 }

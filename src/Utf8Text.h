@@ -14,3 +14,8 @@ bool isValidUtf8(std::string_view text);
 std::string repairedUtf8(std::string_view text);
 // The first `characters` characters of UTF-8 text, never cutting one in two.
 std::string utf8Prefix(const std::string& text, std::size_t characters);
+// The code points of well-formed UTF-8 text (isValidUtf8); a broken sequence gives U+FFFD.
+std::u32string utf8CodePoints(std::string_view text);
+// A letter of any script above ASCII ('\u00EF', '\u044F', '\u4E2D'), by the C library's Unicode
+// tables; signs, spaces, marks and private code points are not.
+bool isLetterBeyondAscii(char32_t codePoint);

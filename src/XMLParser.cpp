@@ -4,6 +4,7 @@
 
 #include "AtomicFile.h"
 #include "LogStream.h"
+#include "Utf8Text.h"
 #include "track/EditorTrackObject.h"
 #include "track/XmlFieldReader.h"
 
@@ -259,11 +260,12 @@ std::unique_ptr<MapDescription> XMLParser::loadMapDescription(const std::string&
 
 bool XMLParser::isSafeMapName(const std::string& mapName)
 {
-    if (mapName.empty())
+    if (mapName.find_first_not_of(' ') == std::string::npos || !isValidUtf8(mapName))
         return false;
-    for (const char c : mapName)
+    for (const char32_t c : utf8CodePoints(mapName))
     {
-        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                   isLetterBeyondAscii(c);
         if (!letterOrDigit && c != ' ' && c != '-' && c != '_')
             return false;
     }

@@ -52,7 +52,8 @@ public:
     // The same track file written to any path (the editor stages it under another name).
     bool writeMap(const PlacedEditorTiles& tiles, const std::string& terrain, const std::string& mapName,
                   const std::string& path);
-    // Not empty; only letters, digits, space, '-' and '_' (so no path separator or dot).
+    // Not empty nor spaces only; only letters (of any script), digits, space, '-' and '_', as
+    // well-formed UTF-8 (so no path separator or dot).
     static bool isSafeMapName(const std::string& mapName);
 
     // A car file and everything it describes. Throws DataFileError for a missing or

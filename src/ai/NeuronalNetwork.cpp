@@ -63,6 +63,23 @@ bool refuse(std::string* problem, const std::string& reason)
     return false;
 }
 
+// How many bytes FANN's writer gives for the network, counted without keeping them.
+std::size_t writtenBytes(fann& network)
+{
+    std::size_t count = 0;
+    cookie_io_functions_t counter{};
+    counter.write = [](void* total, const char*, std::size_t size) -> ssize_t {
+        *static_cast<std::size_t*>(total) += size;
+        return static_cast<ssize_t>(size);
+    };
+    std::FILE* sink = fopencookie(&count, "w", counter);
+    if (!sink)
+        return 0;
+    fann_save_internal_fd(&network, sink, "network", 0);
+    std::fclose(sink);
+    return count;
+}
+
 void writeLine(std::ostream& out, const std::vector<std::string>& names, const NeuronalNetwork::Values& values)
 {
     for (const std::string& name : names)
@@ -151,12 +168,10 @@ bool NeuronalNetwork::writeTrainingFile(const std::string& fileName, std::string
 {
     if (fileName.empty())
         return refuse(error, "no training file name");
-    // A loaded network's counts rule the file's header: lines of another length would not read back.
-    if (inputCount != inputNames.size() || outputCount != outputNames.size())
-        return refuse(error, fileName + ": the network's inputs and outputs differ from the driver's names");
-
+    // The samples are the driver's, a value for each declared name, whatever shape a network
+    // loaded from a file has: the header counts what each line holds.
     std::ostringstream text;
-    text << recordedInputs.size() << ' ' << inputCount << ' ' << outputCount << '\n';
+    text << recordedInputs.size() << ' ' << inputNames.size() << ' ' << outputNames.size() << '\n';
     for (std::size_t i = 0; i < recordedInputs.size(); ++i)
     {
         writeLine(text, inputNames, recordedInputs[i]);
@@ -192,6 +207,15 @@ bool NeuronalNetwork::load(const std::string& fileName, std::string* problem)
     {
         network.reset();
         return refuse(problem, fileName + ": " + reason);
+    }
+    // FANN writes every number at full length: a network read from terse numbers can come back
+    // several times larger, and what the game writes it must be able to read again.
+    if (const std::size_t written = writtenBytes(*network); written > NetworkFileCheck::kMaxFileBytes)
+    {
+        network.reset();
+        return refuse(problem, fileName + ": FANN would write it back as " + std::to_string(written) +
+                                   " bytes, more than the " + std::to_string(NetworkFileCheck::kMaxFileBytes) +
+                                   " a network file may have");
     }
     loadFailure = LoadFailure::None;
     inputCount = fann_get_num_input(network.get());

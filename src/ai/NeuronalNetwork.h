@@ -39,8 +39,8 @@ public:
     void addTrainingSample();
     std::size_t getSampleCount() const { return recordedInputs.size(); }
     // Writes the samples as FANN training text (no samples: the count line alone), whole or
-    // not at all. False, with the reason in *error, when the network's counts differ from
-    // the names or the file cannot be written.
+    // not at all, with the declared names' counts even when a loaded network has another
+    // shape. False, with the reason in *error, when the file cannot be written.
     bool writeTrainingFile(const std::string& fileName, std::string* error = nullptr) const;
 
     // Why the last load left no network.
@@ -49,7 +49,7 @@ public:
         None,
         Missing,
         Unreadable,  // not a regular file, too large, or the system refused it
-        Damaged,     // refused by the checks: FANN would misread or misrun it
+        Damaged,     // refused by the checks: FANN would misread, misrun or outgrow it
     };
     // Reads a FANN network file and checks it before and after FANN reads it; false (and no
     // network) when it is missing, unreadable or damaged, with the reason in *problem.

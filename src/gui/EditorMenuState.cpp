@@ -510,7 +510,7 @@ bool EditorMenuState::handleSave(const CEGUI::EventArgs&)
         showError(kInvalidTrack);
         return true;
     }
-    window("SaveDialogMapname")->setText(trackName);
+    window("SaveDialogMapname")->setText(guiText(trackName));
     showDialog(EditorDialog::Save);
     window("SaveDialogMapname")->activate();
     return true;
@@ -569,10 +569,10 @@ void EditorMenuState::saveTrack(const std::string& name)
 
 bool EditorMenuState::handleLoad(const CEGUI::EventArgs&)
 {
-    std::vector<std::string> names;
+    loadListNames.clear();
     for (const TrackFile& track : listTrackFiles(savePath() + "maps/"))
-        names.push_back(track.baseName);
-    TextList::fill(*combo("LoadDialogMapList"), names);
+        loadListNames.push_back(track.baseName);
+    TextList::fill(*combo("LoadDialogMapList"), loadListNames);
     showDialog(EditorDialog::Load);
     return true;
 }
@@ -580,9 +580,9 @@ bool EditorMenuState::handleLoad(const CEGUI::EventArgs&)
 bool EditorMenuState::handleLoadDialogLoad(const CEGUI::EventArgs&)
 {
     const CEGUI::ListboxItem* item = combo("LoadDialogMapList")->getSelectedItem();
-    if (!item)
+    if (!item || item->getID() >= loadListNames.size())
         return true;
-    const std::string name = item->getText().c_str();
+    const std::string name = loadListNames[item->getID()];
     const std::string path = savePath() + "maps/" + name + ".map";
     try
     {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace CEGUI
 {
@@ -108,6 +109,9 @@ private:
     bool scrollbarDragging = false;
     std::string trackName;
     std::string pendingSaveName;  // the name waiting for the player's answer to "replace?"
+    // The load list's tracks by item id, as their files are named: a name that is not UTF-8 is
+    // shown repaired but loads by its own bytes.
+    std::vector<std::string> loadListNames;
     TerrainDescs terrains;
     TrackObjectDescs tiles;  // read once on entry, for the palette and the track pane
     std::string terrainName;

@@ -6,6 +6,7 @@
 #include "HighScore.h"
 #include "HighScorePath.h"
 #include "LogStream.h"
+#include "Utf8Text.h"
 #include "XMLParser.h"
 #include "gui/TrackCells.h"
 #include "track/MapDescription.h"
@@ -31,9 +32,10 @@ namespace TrackSaving
 {
 std::string nameProblem(const std::string& name)
 {
-    if (name.empty())
+    // Spaces alone name nothing the level menu could show.
+    if (name.find_first_not_of(' ') == std::string::npos)
         return "Please type a name for the track.";
-    if (name.size() > kLongestName)
+    if (utf8CodePoints(name).size() > kLongestName)
         return "The track name is too long: at most " + std::to_string(kLongestName) + " characters.";
     if (!XMLParser::isSafeMapName(name))
         return "The track name may hold only letters, digits, spaces, '-' and '_'.";

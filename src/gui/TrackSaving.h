@@ -12,7 +12,8 @@ namespace TrackSaving
 constexpr std::size_t kLongestName = 40;  // characters
 
 // Empty when the name may be saved under; otherwise what is wrong with it, for the player.
-// Letters, digits, space, '-' and '_', 1 to 40 characters: no path, no dot, no hidden file.
+// Letters of any script, digits, space, '-' and '_', 1 to 40 characters, not spaces alone: no
+// path, no dot, no hidden file. A name is saved as typed or refused, never changed.
 std::string nameProblem(const std::string& name);
 
 // savePath: the per-user folder, ending in "/".

@@ -1,5 +1,6 @@
 // The named-input wrapper over FANN: running, recording, training files FANN reads back.
 #include "ai/NeuronalNetwork.h"
+#include "ai/NetworkFileCheck.h"
 
 #include "support/TempFolder.h"
 
@@ -140,10 +141,11 @@ TEST(NeuronalNetwork, ANetworkOfOtherCountsIsRefusedWithoutHarm)
     EXPECT_FALSE(speed.run());
     EXPECT_EQ(speed.getOutput("throttle"), 0.6f);
 
+    // The samples are the driver's own: written with its two inputs, not the network's one.
     speed.addTrainingSample();
     const std::string data = folder.write("speedtraining.data", "old");
-    EXPECT_FALSE(speed.writeTrainingFile(data));
-    EXPECT_EQ(TempFolder::read(data), "old");
+    EXPECT_TRUE(speed.writeTrainingFile(data));
+    EXPECT_EQ(TempFolder::read(data), "1 2 1\n0.1 0.5 \n0.6 \n");
 }
 
 TEST(NeuronalNetwork, FilesThatAreNoFilesAreRefusedWithoutWaiting)
@@ -348,4 +350,57 @@ TEST(NeuronalNetwork, DamagedTrainingFilesAreRefusedBeforeFannReadsThem)
     }
     auto network = steerNetwork();
     EXPECT_TRUE(network->trainFromFile(folder.write("steertraining.data", "2 1 1\n0.5\n0.25\n-0.5 -0.25"), 10, 0));
+}
+
+namespace
+{
+// FANN's text of a steering network of `hidden` hidden neurons, and the same with every number
+// past the settings written as "0" instead of FANN's 26 characters.
+std::pair<std::string, std::string> fullAndTerse(const TempFolder& folder, unsigned hidden)
+{
+    NeuronalNetwork network(3, hidden);
+    network.addName("angle", true);
+    network.addName("steer", false);
+    EXPECT_TRUE(network.create());
+    const std::string written = folder.path() + "written.net";
+    EXPECT_EQ(network.save(written), 0);
+    const std::string full = TempFolder::read(written);
+    const std::size_t body = full.find("neurons (num_inputs");
+    std::string terse = full.substr(0, body);
+    for (std::size_t at = body; at < full.size();)
+    {
+        const std::size_t end = full.find_first_of(",) \n", at);
+        const std::string token = full.substr(at, end - at);
+        terse += token.find('e') != std::string::npos && token.find('.') != std::string::npos ? "0" : token;
+        if (end == std::string::npos)
+            break;
+        terse += full[end];
+        at = end + 1;
+    }
+    return {full, terse};
+}
+}
+
+TEST(NeuronalNetwork, ANetworkFannWouldWriteBackLargerThanTheReadersLimitIsRefused)
+{
+    TempFolder folder;
+    // 36 000 numbers: a third of a megabyte read, over a megabyte written back.
+    const auto [full, terse] = fullAndTerse(folder, 12000);
+    ASSERT_GT(full.size(), NetworkFileCheck::kMaxFileBytes);
+    ASSERT_LT(terse.size(), NetworkFileCheck::kMaxFileBytes);
+    const std::string path = folder.write("NNOperationalSteer.net", terse);
+    auto network = steerNetwork();
+    std::string problem;
+    EXPECT_FALSE(network->load(path, &problem)) << "FANN would write it back as " << full.size() << " bytes";
+    EXPECT_NE(problem.find("more than the 1048576"), std::string::npos) << problem;
+    EXPECT_EQ(network->getLoadFailure(), NeuronalNetwork::LoadFailure::Damaged);
+    EXPECT_FALSE(network->hasNetwork());
+
+    // A tenth of the width, edited alike, is read, and what FANN writes of it reads again.
+    const auto [narrowFull, narrowTerse] = fullAndTerse(folder, 1200);
+    auto narrow = steerNetwork();
+    ASSERT_TRUE(narrow->load(folder.write("narrow.net", narrowTerse)));
+    ASSERT_EQ(narrow->save(folder.path() + "again.net"), 0);
+    EXPECT_TRUE(steerNetwork()->load(folder.path() + "again.net"));
+    EXPECT_LT(narrowFull.size(), NetworkFileCheck::kMaxFileBytes);
 }

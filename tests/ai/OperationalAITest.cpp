@@ -10,6 +10,7 @@
 #include <OGRE/OgreStringConverter.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -270,6 +271,45 @@ TEST(NNOperationalAI, LearningWritesBothTrainingFilesOnlyWhenItEnds)
     }
     EXPECT_EQ(TempFolder::read(speedData).substr(0, 6), "5 1 1\n");
     EXPECT_EQ(TempFolder::read(steerData).substr(0, 6), "5 1 1\n");
+}
+
+TEST(NNOperationalAI, LearningKeepsItsSamplesWhenTheNetworkFilesHaveAnotherShape)
+{
+    TempFolder folder;
+    // Networks of two inputs and of two outputs, where the driver has one of each.
+    const std::string speedNet = folder.path() + "NNOperationalSpeed.net";
+    const std::string steerNet = folder.path() + "NNOperationalSteer.net";
+    for (auto [file, inputs, outputs] : {std::tuple{speedNet, 2, 1}, std::tuple{steerNet, 1, 2}})
+    {
+        NeuronalNetwork other(3, 3);
+        for (int i = 0; i < inputs; ++i)
+            other.addName("in" + std::to_string(i), true);
+        for (int i = 0; i < outputs; ++i)
+            other.addName("out" + std::to_string(i), false);
+        ASSERT_TRUE(other.create());
+        ASSERT_EQ(other.save(file), 0);
+    }
+    const std::string speedData = folder.path() + "speedtraining.data";
+    const std::string steerData = folder.path() + "steertraining.data";
+    FakeCar car;
+    {
+        NNOperationalAI neural(speedNet, steerNet, speedData, steerData);
+        ASSERT_FALSE(neural.hasNetworks());
+        neural.setAiCar(&car);
+        neural.setLearning(true);
+        for (int step = 0; step < 5; ++step)
+        {
+            neural.setTarget(Ogre::Vector2(-5, -10), 80.0f);
+            neural.update(kStep);
+        }
+        neural.setLearning(false);
+    }
+    for (const std::string& data : {speedData, steerData})
+    {
+        const std::string text = TempFolder::read(data);
+        EXPECT_EQ(text.substr(0, 6), "5 1 1\n") << data;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11) << data << ": five samples of two lines";
+    }
 }
 
 TEST(NNOperationalAI, ALearningDriverThatRecordedNothingKeepsEarlierTrainingFiles)

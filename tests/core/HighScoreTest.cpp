@@ -5,6 +5,7 @@
 #include "HighScorePath.h"
 #include "RaceTimer.h"
 #include "ReferenceRaceFiles.h"
+#include "XMLParser.h"
 #include "track/MapDescription.h"
 
 #include "support/TempFolder.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -303,12 +306,13 @@ TEST(HighScore, RaceFilesThatAreNoFilesAreRefusedAtOnceAndLeftAlone)
         const char* what;
         std::string table;  // the ghost is beside it
         const char* problem;
-        bool write;  // never write to the device
+        bool write;      // never write to the device
+        bool keptAside;  // a folder may hold records: it goes out of the next save's way
     };
     const Case cases[] = {
-        {"a FIFO", fifo, "not a regular file", true},
-        {"a folder", inFolder, "a folder, not a file", true},
-        {"a device", "/dev/zero", "not a regular file", false},
+        {"a FIFO", fifo, "not a regular file", true, false},
+        {"a folder", inFolder, "a folder, not a file", true, true},
+        {"a device", "/dev/zero", "not a regular file", false, false},
     };
     // A reader that opened a FIFO would wait for ever for a writer: the test ends then.
     alarm(20);
@@ -317,8 +321,8 @@ TEST(HighScore, RaceFilesThatAreNoFilesAreRefusedAtOnceAndLeftAlone)
         std::string error;
         const HighScore table = HighScore::load(c.table, &error);
         EXPECT_EQ(table.size(), 0u) << c.what;
-        EXPECT_NE(error.find(c.table + ": " + c.problem), std::string::npos) << c.what << ": " << error;
-        EXPECT_FALSE(exists(c.table + HighScore::kDamagedSuffix)) << c.what << ": no file to keep aside";
+        EXPECT_NE(error.find(c.problem), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(c.keptAside, exists(c.table + HighScore::kDamagedSuffix)) << c.what << ": " << error;
 
         CarStateWriter ghost;
         ghost.addFrame({{"posx", 1.0f}});
@@ -329,15 +333,61 @@ TEST(HighScore, RaceFilesThatAreNoFilesAreRefusedAtOnceAndLeftAlone)
         EXPECT_EQ(ghost.getFrameCount(), 1u) << c.what << ": the recording is unchanged";
         if (!c.write)
             continue;
-        EXPECT_FALSE(HighScore::save(c.table, tableOf({100}))) << c.what;
+        EXPECT_EQ(c.keptAside, HighScore::save(c.table, tableOf({100}))) << c.what;
         EXPECT_FALSE(ghost.save(ghostPath)) << c.what;
     }
     alarm(0);
     struct stat info{};
     for (const std::string& path : {fifo, fifo + ".shadow"})
         EXPECT_TRUE(::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) << path << " is left as it was";
-    for (const std::string& path : {inFolder, inFolder + ".shadow"})
+    for (const std::string& path : {inFolder + HighScore::kDamagedSuffix, inFolder + ".shadow"})
         EXPECT_TRUE(::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << path << " is left as it was";
+}
+
+TEST(HighScore, ATableThatCannotBeReadIsKeptAsideUnderANameOfItsOwn)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "Oval.sde";
+    const std::string records = HighScore::toArchive(tableOf({100, 200}));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;  // puts the table that can't be read at path
+        const char* reason;
+        bool asRootToo;
+    };
+    const Case cases[] = {
+        {"a table over the size limit",
+         [&] { ASSERT_EQ(0, ::truncate(folder.write("Oval.sde", records).c_str(), 2LL << 30)); }, "larger than", true},
+        {"a folder in the table's place", [&] { ASSERT_EQ(0, mkdir(path.c_str(), 0700)); }, "a folder", true},
+        // Root reads whatever the permissions say.
+        {"a table without read permission", [&] { ::chmod(folder.write("Oval.sde", records).c_str(), 0); },
+         "Permission denied", false},
+        {"a damaged table", [&] { folder.write("Oval.sde", "not a table"); }, "not a high-score table", true},
+    };
+    std::vector<std::string> aside;
+    for (const Case& c : cases)
+    {
+        if (!c.asRootToo && ::geteuid() == 0)
+            continue;
+        c.make();
+        std::string error;
+        EXPECT_EQ(HighScore::load(path, &error).size(), 0u) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(exists(path)) << c.what << ": out of the next save's way";
+        const std::string expected =
+            path + HighScore::kDamagedSuffix + (aside.empty() ? "" : "-" + std::to_string(aside.size() + 1));
+        EXPECT_NE(error.find("kept aside as " + expected), std::string::npos) << c.what << ": " << error;
+        EXPECT_TRUE(exists(expected)) << c.what;
+        aside.push_back(expected);
+        ASSERT_TRUE(HighScore::save(path, tableOf({50}))) << c.what;
+        ASSERT_EQ(0, std::remove(path.c_str()));
+    }
+    // The first one kept aside still holds its records, the later ones took other names.
+    struct stat info{};
+    ASSERT_EQ(0, ::stat(aside.front().c_str(), &info));
+    EXPECT_EQ(info.st_size, 2LL << 30);
+    EXPECT_TRUE(TempFolder::read(aside.back()) == "not a table");
 }
 
 TEST(HighScore, AFailedSaveKeepsTheOldTable)
@@ -370,7 +420,7 @@ TEST(HighScorePath, OnlyPlainNamesInThePlayersMapsFolder)
         {"another extension", "x.cfg", "/home/p/maps/Cfg.map", false, "/home/p/maps/Cfg.sde"},
         {"a built-in's table from a player's track", "TestLoop.sde", "/home/p/maps/Copy.map", false,
          "/home/p/maps/TestLoop.sde"},
-        {"odd characters in the file name", "", "/home/p/maps/we;rd$.map", false, "/home/p/maps/we_rd_.sde"},
+        {"odd characters in the file name", "", "/home/p/maps/we;rd$.map", false, "/home/p/maps/we_rd_-fb5a0868.sde"},
     };
     for (const Case& c : cases)
     {
@@ -381,4 +431,25 @@ TEST(HighScorePath, OnlyPlainNamesInThePlayersMapsFolder)
         EXPECT_EQ(highScorePathFor("/home/p/", map), c.expected) << c.what;
     }
     EXPECT_EQ(ghostPathFor("/home/p/maps/A.sde"), "/home/p/maps/A.sde.shadow");
+}
+
+TEST(HighScorePath, TracksWithUnusableTableNamesEachGetTheirOwnTable)
+{
+    // Names that once all came down to "_.sde", "__.sde" or "we_rd_.sde".
+    const char* const files[] = {"?.map", "*.map", "\xc3\xbc.map", "\xc3\xb6.map", "we;rd$.map", "we$rd;.map", ".map",
+                                 "#.map", "Evil.map"};
+    std::set<std::string> tables;
+    for (const char* file : files)
+    {
+        MapDescription map;
+        map.highscoreName = "../shared.sde";
+        map.filePath = std::string("/home/p/maps/") + file;
+        map.standardMap = false;
+        const std::string table = highScorePathFor("/home/p/", map);
+        EXPECT_EQ(table, highScorePathFor("/home/p/", map)) << file << ": the same table every time";
+        EXPECT_TRUE(tables.insert(table).second) << file << " shares " << table;
+        const std::string name = table.substr(std::string("/home/p/maps/").size());
+        ASSERT_GT(name.size(), 4u) << file;
+        EXPECT_TRUE(XMLParser::isSafeMapName(name.substr(0, name.size() - 4))) << file << ": " << name;
+    }
 }

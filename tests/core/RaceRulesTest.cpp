@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -450,4 +452,117 @@ TEST_F(RaceRulesTest, ADamagedTableStaysKnownThroughTheTracksRacesAfterItIsKeptA
     EXPECT_NE(damagedRules.getLoadError().find(path + HighScore::kDamagedSuffix), std::string::npos)
         << damagedRules.getLoadError();
     EXPECT_TRUE(rules.getLoadError().empty()) << "a track without a table has nothing wrong with it";
+}
+
+namespace
+{
+// Starts a race on its own rules and drives it over the line until the results are saved.
+void raceToTheSave(RaceRules& rules, FakeServices& services)
+{
+    services.atFinish = false;
+    rules.startRace();
+    for (int i = 0; i < 1000 && rules.getPhase() != RaceRules::kRacing; ++i) {
+        rules.update(kStep);
+        rules.updatePhase();
+    }
+    for (int i = 0; i < 100; ++i)
+        rules.update(kStep);
+    services.atFinish = true;
+    for (int i = 0; i < 1000 && !rules.isRaceOver(); ++i) {
+        rules.update(kStep);
+        rules.updatePhase();
+    }
+}
+
+bool isPlainFile(const std::string& path)
+{
+    struct stat info{};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+}  // namespace
+
+TEST(RaceRulesSave, ATableOrGhostThatIsALinkOrADeviceOrHugeIsReplacedAndNothingElseTouched)
+{
+    TempFolder outside;
+    HighScore slower;
+    Score slowRun;
+    slowRun.setTotal(99000, "00:01:39:00");
+    slower.addScore(&slowRun);
+    const std::string outsideTable = outside.write("elsewhere.sde", HighScore::toArchive(slower));
+    const std::string outsideFile = outside.write("notes.txt", "someone else's file");
+    const std::string sparse = "sparse";
+    struct Case
+    {
+        const char* what;
+        const char* file;    // "table" or "ghost"
+        std::string target;  // where the link points, or sparse for a huge file of holes
+    };
+    const Case cases[] = {
+        {"a ghost linked to a file elsewhere", "ghost", outsideFile},
+        {"a ghost linked to /dev/zero", "ghost", "/dev/zero"},
+        {"a ghost linked to /dev/urandom", "ghost", "/dev/urandom"},
+        {"a 2 GB ghost of holes", "ghost", sparse},
+        {"a table linked to a table elsewhere", "table", outsideTable},
+        {"a table linked to /dev/zero", "table", "/dev/zero"},
+        {"a 2 GB table of holes", "table", sparse},
+    };
+    const std::string outsideTableBytes = TempFolder::read(outsideTable);
+    for (const Case& c : cases)
+    {
+        TempFolder folder;
+        const std::string table = folder.path() + "Oval.sde";
+        const std::string hostile = std::string(c.file) == "table" ? table : table + RaceRules::kGhostSuffix;
+        constexpr off_t kHugeBytes = 2LL << 30;  // holes only: it takes no room
+        if (c.target == sparse)
+            ASSERT_EQ(0, ::truncate(folder.write(hostile.substr(folder.path().size()), "").c_str(), kHugeBytes)) << c.what;
+        else
+            ASSERT_EQ(0, ::symlink(c.target.c_str(), hostile.c_str())) << c.what;
+
+        FakeServices services;
+        RaceRules rules(&services, table);
+        raceToTheSave(rules, services);
+        ASSERT_TRUE(rules.isRaceOver()) << c.what;
+        EXPECT_EQ(rules.getSaveError(), "") << c.what;
+        EXPECT_EQ(rules.getRaceRank(), 1) << c.what << ": the new best";
+        EXPECT_TRUE(isPlainFile(table) && isPlainFile(table + RaceRules::kGhostSuffix)) << c.what;
+        const HighScore saved = HighScore::load(table);
+        ASSERT_NE(saved.getScore(1), nullptr) << c.what;
+        EXPECT_EQ(saved.getScore(1)->getTotalTime(), rules.getCurrentScore().getTotalTime()) << c.what;
+        CarStateWriter ghost;
+        EXPECT_TRUE(ghost.load(table + RaceRules::kGhostSuffix)) << c.what;
+        EXPECT_EQ(ghost.getFrameCount(), static_cast<unsigned>(services.recordedSteps)) << c.what;
+    }
+    EXPECT_EQ(TempFolder::read(outsideFile), "someone else's file");
+    EXPECT_TRUE(TempFolder::read(outsideTable) == outsideTableBytes) << "the table elsewhere is unchanged";
+}
+
+TEST_F(RaceRulesTest, LeavingRightAfterTheFinishSavesTheRunOnce)
+{
+    EXPECT_FALSE(rules.saveFinishedRace()) << "prepared";
+    rules.startRace();
+    runUntilPhase(RaceRules::kRacing);
+    frames(30);
+    EXPECT_FALSE(rules.saveFinishedRace()) << "a race left before the line saves nothing";
+    EXPECT_EQ(writes, 0);
+    EXPECT_FALSE(tableFileExists());
+
+    services.atFinish = true;
+    frame();
+    frames(50);  // inside the seconds after the finish
+    ASSERT_EQ(rules.getPhase(), RaceRules::kFinished);
+    EXPECT_TRUE(rules.saveFinishedRace());
+    EXPECT_TRUE(rules.isRaceOver());
+    EXPECT_FALSE(rules.isActive());
+    EXPECT_FALSE(services.recording);
+    EXPECT_EQ(writes, 2) << "the table and the new best's ghost";
+    ASSERT_NE(HighScore::load(path).getScore(1), nullptr);
+    EXPECT_EQ(HighScore::load(path).getScore(1)->getTotalTime(), rules.getCurrentScore().getTotalTime());
+    EXPECT_EQ(ghostFrames(), services.recordedSteps);
+
+    // Whatever follows, the run is not written again.
+    EXPECT_FALSE(rules.saveFinishedRace());
+    frames(400);
+    EXPECT_TRUE(rules.restart());
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(HighScore::load(path).size(), 1u);
 }

@@ -4,7 +4,8 @@
 # which finishes -> the name dialog takes "Ada", which can't be saved at first (a folder in
 # the table's place): the dialog says so and the list shows no name -> with the file back,
 # the name is saved -> rank 1 in the table, the table and ghost files read back -> Race again: the car stays with the player and the ghost drives the run
-# to its end in step with the race clock -> Escape -> Main menu -> Escape quits, status 0.
+# to its end in step with the race clock -> the PID driver finishes again and the player leaves
+# at once through Escape -> Main menu: that run is saved too -> Escape quits, status 0.
 source "$(dirname "$0")/game_harness.sh" "$1"
 
 RACE_FILES="$BUILD_DIR/tools/quillmor_race_files"
@@ -108,10 +109,21 @@ awk "BEGIN { d = $run - $span; exit !(d > -0.001 && d < 0.001) }" ||
     fail "the ghost played a ${run}s run, its file spans ${span}s"
 [ "$(count_in "$DEBUG_LOG" "^Finish at")" = 1 ] || fail "the standing car finished"
 
-# 4. Escape -> the in-game menu -> Main menu -> Escape quits.
+# 4. The PID driver takes the car over the line again, and the player leaves at once: Escape ->
+# the in-game menu -> Main menu, inside the seconds before the results would open. The run is
+# saved on the way out, once, at rank 2 (the clock ran while the car stood), with no name.
+select_driver 1
+wait_for_count "$DEBUG_LOG" "^Finish at .*, rank 2" 1 90
 press_key Escape
 wait_for_ogre_log "In-game menu requested" 2
 click_until $IN_GAME_MAIN_MENU "$OGRE_LOG" "load layout MainMenu.xml" 2 5
+[ "$(count_in "$OGRE_LOG" "race over: rank")" = 1 ] || fail "the second race's results opened: Escape came too late"
+grep -q "Race left after the finish: results saved" "$OGRE_LOG" || fail "the run left right after the finish was not saved"
+[ "$(count_in "$DEBUG_LOG" "^Race results saved")" = 2 ] || fail "not two saves: $(grep "^Race results" "$DEBUG_LOG")"
+table=$("$RACE_FILES" table "$TABLE") || fail "the table file does not read: $table"
+echo "$table"
+[ "$(sed -n 1p <<<"$table")" = "last rank 2" ] && [ "$(sed -n 3p <<<"$table" | cut -f 1,2)" = "2	" ] ||
+    fail "rank 2 is not the nameless run left after the finish: $table"
 press_key Escape
 wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "the game ended with status $EXIT_STATUS"

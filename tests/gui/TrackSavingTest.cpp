@@ -95,7 +95,7 @@ TEST(TrackSaving, BadNamesAreRefusedAndWriteNothing)
 {
     const char* refused[] = {
         "", "../escape", "a/b", "/abs", ".", "..", ".hidden", "name.map", "tab\there", "line\nbreak",
-        "caf\xc3\xa9", "star*", "back\\slash", "quote\"", "12345678901234567890123456789012345678901",
+        "caf\xe9", "star*", "back\\slash", "quote\"", "12345678901234567890123456789012345678901",
     };
     const TrackObjectDescs types = catalogue();
     TrackCells cells(80, 80);
@@ -113,6 +113,64 @@ TEST(TrackSaving, BadNamesAreRefusedAndWriteNothing)
     }
     for (const char* name : {"E2E Test", "a", "my-track_2", "1234567890123456789012345678901234567890"})
         EXPECT_EQ(TrackSaving::nameProblem(name), "") << name;
+}
+
+TEST(TrackSaving, ANameIsSavedAsTypedOrRefusedWithTheEditorsMessage)
+{
+    const std::string spelled = "Please type a name for the track.";
+    const std::string onlyThese = "The track name may hold only letters, digits, spaces, '-' and '_'.";
+    const std::string tooLong = "The track name is too long: at most 40 characters.";
+    std::string fortyLetters, fortyOneLetters;
+    for (int i = 0; i < 40; ++i)
+        fortyLetters += "\xc3\xa9";  // e acute: two bytes, one letter
+    fortyOneLetters = fortyLetters + "e";
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        std::string problem;  // "" when the name is kept as typed
+    };
+    const Case cases[] = {
+        {"letters beyond ASCII", "na\xc3\xafve", ""},
+        {"Cyrillic and Chinese letters", "\xd1\x82\xd1\x80\xd0\xb0\xd1\x81\xd1\x81\xd0\xb0 \xe8\xb5\x9b\xe9\x81\x93", ""},
+        {"forty letters of two bytes", fortyLetters, ""},
+        {"spaces inside", "My  Track 2", ""},
+        {"one space", " ", spelled},
+        {"spaces only", "     ", spelled},
+        {"nothing", "", spelled},
+        {"forty-one letters", fortyOneLetters, tooLong},
+        {"Latin-1 bytes, not UTF-8", "na\xefve", onlyThese},
+        {"a sign beyond ASCII", "2\xc3\x97" "3", onlyThese},        // multiplication sign
+        {"a space beyond ASCII", "a\xc2\xa0" "b", onlyThese},       // no-break space
+        {"a private code point", "a\xee\x80\x80", onlyThese},      // U+E000
+        {"a combining mark", "nai\xcc\x88ve", onlyThese},          // i + diaeresis apart
+    };
+    const TrackObjectDescs types = catalogue();
+    TrackCells cells(80, 80);
+    placeTrack(cells, types);
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(TrackSaving::nameProblem(c.name), c.problem) << c.what;
+        UserFolder user;
+        std::string error;
+        const bool saved = TrackSaving::save(cells, c.name, "Grass", user.home.path(), error);
+        EXPECT_EQ(saved, c.problem.empty()) << c.what << ": " << error;
+        if (!saved)
+        {
+            EXPECT_EQ(error, c.problem) << c.what;
+            EXPECT_EQ(user.files(), std::set<std::string>{}) << c.what;
+            continue;
+        }
+        EXPECT_EQ(user.files(), (std::set<std::string>{"maps/" + c.name + ".map", "maps/" + c.name + ".sde"})) << c.what;
+        const auto description = XMLParser::getInstance()->loadMapDescription(TrackSaving::mapPath(user.home.path(), c.name));
+        EXPECT_EQ(description->name, c.name + ".map") << c.what;
+        EXPECT_EQ(description->highscoreName, c.name + ".sde") << c.what;
+        EXPECT_EQ(TrackSaving::tablePath(user.home.path(), c.name), user.home.path() + "maps/" + c.name + ".sde")
+            << c.what << ": the race finds the same table";
+        const std::vector<TrackFile> listed = listTrackFiles(user.home.path() + "maps/");
+        ASSERT_EQ(listed.size(), 1u) << c.what;
+        EXPECT_EQ(listed[0].baseName, c.name) << c.what;
+    }
 }
 
 TEST(TrackSaving, SavesTrackAndEmptyTableAndTheSameBytesAfterALoad)
