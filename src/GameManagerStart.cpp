@@ -124,10 +124,13 @@ public:
     bool frameEnded(const Ogre::FrameEvent& event) override { return manager.frameEnded(event); }
     bool isWindowClosed() override
     {
-        // The window manager's close ends the game as a quit does: every state is left.
+        // The window manager's close ends the game as a quit does: every state is left. So
+        // does a window destroyed under the game, which nothing could draw to again.
         if (windowEvents.isCloseRequested())
             debugLog() << "The window was asked to close: the game ends." << std::endl;
-        return manager.window->isClosed() || windowEvents.isCloseRequested();
+        else if (windowEvents.isDestroyed())
+            debugLog() << "The window was destroyed: the game ends." << std::endl;
+        return manager.window->isClosed() || windowEvents.isCloseRequested() || windowEvents.isDestroyed();
     }
 
 private:
