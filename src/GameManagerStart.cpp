@@ -35,6 +35,7 @@
 #include <OGRE/Overlay/OgreOverlaySystem.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -47,6 +48,30 @@ const char* const kOpenGL = "OpenGL Rendering Subsystem";
 const char* const kDirect3D9 = "Direct3D9 Rendering Subsystem";
 
 constexpr std::size_t kMaxResourceListBytes = 64u << 10;
+
+// Media the start reads through the resource groups besides the GUI's (whose start names its
+// own): the statistics overlay, and the fonts the overlay scripts name; a script naming a
+// font that isn't there stops the groups' initialisation with the font's name only.
+const std::array<const char*, 3> kStartMedia = {"DebugOverlay.overlay", "DebugFont.fontdef", "OnScreen.fontdef"};
+
+// Notes the script being read while the groups initialise, so that one that fails is named.
+class ScriptWatch : public Ogre::ResourceGroupListener
+{
+public:
+    ScriptWatch() { Ogre::ResourceGroupManager::getSingleton().addResourceGroupListener(this); }
+    ~ScriptWatch() override { Ogre::ResourceGroupManager::getSingleton().removeResourceGroupListener(this); }
+    void scriptParseStarted(const Ogre::String& scriptName, bool&) override { current = scriptName; }
+    void scriptParseEnded(const Ogre::String&, bool) override { current.clear(); }
+    std::string current;
+};
+
+// The start cannot go on: said in both logs and thrown for main to print.
+[[noreturn]] void stopStart(const std::string& message)
+{
+    debugLog() << message << std::endl;
+    Ogre::LogManager::getSingleton().logMessage(message, Ogre::LML_CRITICAL);
+    throw message;
+}
 
 // A window of this size fits on the display: no larger than the largest mode it offers.
 bool fitsTheDisplay(const std::string& mode, const Ogre::StringVector& offered)
@@ -375,9 +400,23 @@ void GameManager::setupResources()
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     for (const ResourceLocation& location : locations)
         groups.addResourceLocation(location.place, location.type, location.group, false);
-    for (const std::string& group : groups.getResourceGroups())
-        if (group != RaceResourceGroup::kName)
-            groups.initialiseResourceGroup(group);
+    for (const char* file : kStartMedia)
+        if (!groups.resourceExistsInAnyGroup(file))
+            stopStart("The media file \"" + std::string(file) + "\" is missing: no location the resource list \"" +
+                      listName + "\" names holds it.");
+    ScriptWatch scripts;
+    try
+    {
+        for (const std::string& group : groups.getResourceGroups())
+            if (group != RaceResourceGroup::kName)
+                groups.initialiseResourceGroup(group);
+    }
+    catch (const Ogre::Exception& error)
+    {
+        if (scripts.current.empty())
+            stopStart("The media of the resource list \"" + listName + "\" cannot be read: " + error.getDescription());
+        stopStart("The media file \"" + scripts.current + "\" cannot be read: " + error.getDescription());
+    }
 }
 
 void GameManager::writeNumberedScreenshot()
