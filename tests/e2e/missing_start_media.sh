@@ -21,7 +21,7 @@ check_stops_naming() {
     start_game
     wait_for_exit 60
     [ "$EXIT_STATUS" = 1 ] || fail "$what: exit status $EXIT_STATUS"
-    grep -qF "Quillmor Error: $message" "$WORK/stderr" || fail "$what: the message doesn't name the file: $(cat "$WORK/stderr")"
+    grep -F "$message" "$WORK/stderr" | grep -q "^Quillmor Error: " || fail "$what: the message doesn't name the file: $(cat "$WORK/stderr")"
     grep -qF "$message" "$DEBUG_LOG" || fail "$what: the debug log doesn't name the file"
     grep -qF "$message" "$OGRE_LOG" || fail "$what: the engine's log doesn't name the file"
     echo "ok: $what"
@@ -30,7 +30,7 @@ check_stops_naming() {
 for file in OnScreen.fontdef DebugFont.fontdef DebugOverlay.overlay; do
     use_media_copy
     rm "$WORK/run/media/overlays/$file"
-    check_stops_naming "$file missing" "The media file \"$file\" is missing"
+    check_stops_naming "$file missing" "the media file \"$file\" is missing"
 done
 
 # A font file that defines another font: the overlay script naming the font can't be read.
