@@ -11,6 +11,7 @@
 #include "GuiScene.h"
 #include "InputManager.h"
 #include "LogStream.h"
+#include "XErrorHandlers.h"
 
 #include <OGRE/Ogre.h>
 #include <OGRE/Overlay/OgreOverlaySystem.h>
@@ -57,6 +58,10 @@ void GameManager::RootCloser::operator()(Ogre::Root* engine) const
 void GameManager::shutdown()
 {
     states.clear();
+    // A window destroyed by killing the client that made it leaves that client's connection
+    // dead, and releasing the window and the engine may meet it: nothing is left unsaved now.
+    if (XErrorHandlers::isWindowDestroyed())
+        XErrorHandlers::endCleanlyOnLostDisplay();
     // The reverse of the members' declaration order, as their destructors would run.
     guiScene.reset();
     gameScene.reset();

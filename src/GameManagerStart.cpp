@@ -35,6 +35,7 @@
 #include <OGRE/Overlay/OgreOverlaySystem.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -47,6 +48,74 @@ const char* const kOpenGL = "OpenGL Rendering Subsystem";
 const char* const kDirect3D9 = "Direct3D9 Rendering Subsystem";
 
 constexpr std::size_t kMaxResourceListBytes = 64u << 10;
+
+// Media the start reads through the resource groups besides the GUI's (whose start names its
+// own): the statistics overlay, and the fonts the overlay scripts name; a script naming a
+// font that isn't there stops the groups' initialisation with the font's name only.
+const std::array<const char*, 3> kStartMedia = {"DebugOverlay.overlay", "DebugFont.fontdef", "OnScreen.fontdef"};
+
+// The resource groups the GUI reads its files from (GuiScene).
+const std::vector<std::string> kGuiGroups = {"Schemes", "Imagesets", "Fonts", "LookNFeel", "Layouts"};
+
+// Notes the script being read while the groups initialise, so that one that fails is named.
+class ScriptWatch : public Ogre::ResourceGroupListener
+{
+public:
+    ScriptWatch() { Ogre::ResourceGroupManager::getSingleton().addResourceGroupListener(this); }
+    ~ScriptWatch() override { Ogre::ResourceGroupManager::getSingleton().removeResourceGroupListener(this); }
+    void scriptParseStarted(const Ogre::String& scriptName, bool&) override { current = scriptName; }
+    void scriptParseEnded(const Ogre::String&, bool) override { current.clear(); }
+    std::string current;
+};
+
+// The start cannot go on: said in both logs and thrown for main to print.
+[[noreturn]] void stopStart(const std::string& message)
+{
+    debugLog() << message << std::endl;
+    Ogre::LogManager::getSingleton().logMessage(message, Ogre::LML_CRITICAL);
+    throw message;
+}
+
+// Adds the locations of the resource list in the working folder named listName. False, with
+// what is wrong in problem and nothing added, when the game cannot start on it: the file
+// can't be read or is no resource list, it lacks a group the GUI reads from, the engine can't
+// open one of its locations, or the start's own media are found in none of them.
+bool addResourceList(const std::string& listName, std::string& problem)
+{
+    // Read as a regular file of sane size: a folder or FIFO in its place would hang.
+    std::string content;
+    std::vector<ResourceLocation> locations;
+    if (!readRegularFile(listName, kMaxResourceListBytes, content, problem) ||
+        !parseResourceList(content, locations, problem) || !namesEveryGroup(locations, kGuiGroups, problem))
+        return false;
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    std::vector<ResourceLocation> added;
+    auto removeAdded = [&] {
+        for (const ResourceLocation& location : added)
+            groups.removeResourceLocation(location.place, location.group);
+        return false;
+    };
+    for (const ResourceLocation& location : locations)
+    {
+        try
+        {
+            groups.addResourceLocation(location.place, location.type, location.group, false);
+        }
+        catch (const Ogre::Exception& error)
+        {
+            problem = "the location \"" + location.place + "\" cannot be opened: " + error.getDescription();
+            return removeAdded();
+        }
+        added.push_back(location);
+    }
+    for (const char* file : kStartMedia)
+        if (!groups.resourceExistsInAnyGroup(file))
+        {
+            problem = "the media file \"" + std::string(file) + "\" is missing from its locations";
+            return removeAdded();
+        }
+    return true;
+}
 
 // A window of this size fits on the display: no larger than the largest mode it offers.
 bool fitsTheDisplay(const std::string& mode, const Ogre::StringVector& offered)
@@ -124,10 +193,13 @@ public:
     bool frameEnded(const Ogre::FrameEvent& event) override { return manager.frameEnded(event); }
     bool isWindowClosed() override
     {
-        // The window manager's close ends the game as a quit does: every state is left.
+        // The window manager's close ends the game as a quit does: every state is left. So
+        // does a window destroyed under the game, which nothing could draw to again.
         if (windowEvents.isCloseRequested())
             debugLog() << "The window was asked to close: the game ends." << std::endl;
-        return manager.window->isClosed() || windowEvents.isCloseRequested();
+        else if (windowEvents.isDestroyed())
+            debugLog() << "The window was destroyed: the game ends." << std::endl;
+        return manager.window->isClosed() || windowEvents.isCloseRequested() || windowEvents.isDestroyed();
     }
 
 private:
@@ -349,32 +421,36 @@ bool GameManager::configure()
 
 void GameManager::setupResources()
 {
-    // The list is read as a regular file of sane size: a folder or FIFO in its place would hang.
-    // One that can't be read or is no resource list is a bad setting: the default list serves.
-    auto readList = [](const std::string& name, std::vector<ResourceLocation>& locations, std::string& problem) {
-        std::string content;
-        return readRegularFile(name, kMaxResourceListBytes, content, problem) &&
-               parseResourceList(content, locations, problem);
-    };
+    // A list that can't be read, is no resource list or can't start the game is a bad setting:
+    // the default list serves.
     std::string listName = settings->getResourcesFile();
-    std::vector<ResourceLocation> locations;
     std::string problem;
-    if (!readList(listName, locations, problem))
+    if (!addResourceList(listName, problem))
     {
         const std::string fallback = GameConfiguration().getResourcesFile();
+        if (listName == fallback)
+            stopStart("The resource list \"" + listName + "\" cannot start the game: " + problem);
         debugLog() << "Settings: the resource list \"" << listName << "\" is not used (" << problem << "); using \""
                    << fallback << "\"" << std::endl;
         listName = fallback;
         settings->setResourcesFile(fallback);
-        if (!readList(listName, locations, problem))
-            throw std::string("Cannot read the resource list \"" + listName + "\": " + problem);
+        if (!addResourceList(listName, problem))
+            stopStart("The resource list \"" + listName + "\" cannot start the game: " + problem);
     }
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    for (const ResourceLocation& location : locations)
-        groups.addResourceLocation(location.place, location.type, location.group, false);
-    for (const std::string& group : groups.getResourceGroups())
-        if (group != RaceResourceGroup::kName)
-            groups.initialiseResourceGroup(group);
+    ScriptWatch scripts;
+    try
+    {
+        for (const std::string& group : groups.getResourceGroups())
+            if (group != RaceResourceGroup::kName)
+                groups.initialiseResourceGroup(group);
+    }
+    catch (const Ogre::Exception& error)
+    {
+        if (scripts.current.empty())
+            stopStart("The media of the resource list \"" + listName + "\" cannot be read: " + error.getDescription());
+        stopStart("The media file \"" + scripts.current + "\" cannot be read: " + error.getDescription());
+    }
 }
 
 void GameManager::writeNumberedScreenshot()

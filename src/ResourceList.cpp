@@ -41,3 +41,15 @@ bool parseResourceList(const std::string& text, std::vector<ResourceLocation>& l
     }
     return true;
 }
+
+bool namesEveryGroup(const std::vector<ResourceLocation>& locations, const std::vector<std::string>& groups,
+                     std::string& problem)
+{
+    for (const std::string& group : groups)
+        if (std::none_of(locations.begin(), locations.end(), [&](const ResourceLocation& location) { return location.group == group; }))
+        {
+            problem = "it has no resource group \"" + group + "\"";
+            return false;
+        }
+    return true;
+}

@@ -16,3 +16,8 @@ struct ResourceLocation
 // when the text is no resource list: no location at all, a setting outside any group (the
 // plug-in list has those), or a location type the engine doesn't know.
 bool parseResourceList(const std::string& text, std::vector<ResourceLocation>& locations, std::string& problem);
+
+// False, with what is wrong in problem, when the list gives none of its locations to one of
+// the given groups.
+bool namesEveryGroup(const std::vector<ResourceLocation>& locations, const std::vector<std::string>& groups,
+                     std::string& problem);

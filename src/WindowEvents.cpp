@@ -1,6 +1,8 @@
 // Reading the render window's X events.
 #include "WindowEvents.h"
 
+#include "XErrorHandlers.h"
+
 #include <OGRE/OgreRenderWindow.h>
 #include <X11/Xlib.h>
 
@@ -14,6 +16,7 @@ WindowEvents::WindowEvents(Ogre::RenderWindow& window) : window(window)
     xWindow = handle;
     if (xDisplay)
         deleteAtom = XInternAtom(xDisplay, "WM_DELETE_WINDOW", False);
+    XErrorHandlers::watchWindow(handle);
 }
 
 void WindowEvents::pump()
@@ -25,8 +28,15 @@ void WindowEvents::pump()
     while (XCheckWindowEvent(xDisplay, xWindow, StructureNotifyMask, &event))
         if (event.type == ConfigureNotify)
             window.windowMovedOrResized();
+        else if (event.type == DestroyNotify)
+            destroyEventSeen = true;
     // Client messages have no event mask: they are taken by type.
     while (XCheckTypedWindowEvent(xDisplay, xWindow, ClientMessage, &event))
         if (static_cast<unsigned long>(event.xclient.data.l[0]) == deleteAtom)
             closeRequested = true;
+}
+
+bool WindowEvents::isDestroyed() const
+{
+    return destroyEventSeen || XErrorHandlers::isWindowDestroyed();
 }

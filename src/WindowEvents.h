@@ -1,5 +1,6 @@
 // The render window's own X events, which the engine leaves to an event pump the game doesn't
-// use: the window manager's close request, and moves and resizes the engine must hear of.
+// use: the window manager's close request, moves and resizes the engine must hear of, and the
+// window destroyed under the game.
 #pragma once
 
 namespace Ogre
@@ -16,6 +17,9 @@ public:
     void pump();
     // The window manager asked the window to close (WM_DELETE_WINDOW).
     bool isCloseRequested() const { return closeRequested; }
+    // Another client destroyed the window (or killed the connection that made it): seen as
+    // its destroy event or as the first X error naming it.
+    bool isDestroyed() const;
 
 private:
     Ogre::RenderWindow& window;
@@ -23,4 +27,5 @@ private:
     unsigned long xWindow = 0;
     unsigned long deleteAtom = 0;
     bool closeRequested = false;
+    bool destroyEventSeen = false;
 };

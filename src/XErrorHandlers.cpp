@@ -4,22 +4,25 @@
 #include "LogStream.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
+#include <bitset>
 #include <cstdio>
 #include <unistd.h>
 
 namespace
 {
 int errorsSeen = 0;
+std::bitset<256> codesLogged;  // an X error code is one byte
+unsigned long watchedWindow = 0;
+bool windowDestroyed = false;
+bool lostDisplayEndsCleanly = false;
 
 int logError(Display* display, XErrorEvent* error)
 {
-    ++errorsSeen;
     char text[256] = "";
     XGetErrorText(display, error->error_code, text, sizeof text);
-    debugLog() << "X error: " << text << " (request " << static_cast<int>(error->request_code) << "."
-               << static_cast<int>(error->minor_code) << ", resource 0x" << std::hex << error->resourceid << std::dec
-               << ")" << std::endl;
+    XErrorHandlers::handle({error->error_code, error->request_code, error->minor_code, error->resourceid, text});
     return 0;
 }
 
@@ -30,7 +33,7 @@ int endOnLostDisplay(Display*)
     // the status of a game an error stopped.
     debugLog() << "The X display connection was lost: the game ends." << std::endl;
     std::fflush(nullptr);
-    _exit(1);
+    _exit(lostDisplayEndsCleanly ? 0 : 1);
 }
 }
 
@@ -46,8 +49,39 @@ void install()
     (void)installed;
 }
 
+void watchWindow(unsigned long window)
+{
+    watchedWindow = window;
+    windowDestroyed = false;
+}
+
+bool isWindowDestroyed()
+{
+    return windowDestroyed;
+}
+
+void endCleanlyOnLostDisplay()
+{
+    lostDisplayEndsCleanly = true;
+}
+
 int errorCount()
 {
     return errorsSeen;
+}
+
+void handle(const ProtocolError& error)
+{
+    ++errorsSeen;
+    // Drawing to or asking about a window that is gone names it as a bad drawable or window.
+    if (watchedWindow != 0 && error.resource == watchedWindow && (error.code == BadWindow || error.code == BadDrawable))
+        windowDestroyed = true;
+    const std::size_t code = static_cast<std::size_t>(error.code) % codesLogged.size();
+    if (codesLogged.test(code))
+        return;
+    codesLogged.set(code);
+    debugLog() << "X error: " << error.text << " (request " << error.request << "." << error.minorRequest
+               << ", resource 0x" << std::hex << error.resource << std::dec
+               << "); later errors of this kind are not logged" << std::endl;
 }
 }

@@ -40,3 +40,28 @@ TEST(ResourceListTest, OnlyGroupsOfKnownLocationsAreAResourceList)
     EXPECT_EQ("FileSystem", locations[1].type);
     EXPECT_EQ("../media/a", locations[1].place);
 }
+
+TEST(ResourceListTest, AListLackingAGroupAskedForIsRefusedNamingIt)
+{
+    std::vector<ResourceLocation> locations;
+    std::string problem;
+    ASSERT_TRUE(parseResourceList("[General]\nFileSystem=a\n[Schemes]\nFileSystem=b\n[Layouts]\nZip=c.zip\n", locations, problem));
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> groups;
+        const char* problem;  // empty when every group is there
+    };
+    const Case cases[] = {
+        {"every group there", {"Schemes", "Layouts"}, ""},
+        {"none asked for", {}, ""},
+        {"the second missing", {"Schemes", "Fonts", "Imagesets"}, "it has no resource group \"Fonts\""},
+        {"names differ in case", {"schemes"}, "it has no resource group \"schemes\""},
+    };
+    for (const Case& c : cases)
+    {
+        problem.clear();
+        EXPECT_EQ(*c.problem == 0, namesEveryGroup(locations, c.groups, problem)) << c.what;
+        EXPECT_EQ(c.problem, problem) << c.what;
+    }
+}

@@ -1,15 +1,18 @@
-// Asks a window to close as a window manager does: a WM_DELETE_WINDOW client message.
-// quillmor_close_request <window id>
+// Asks a window to close as a window manager does: a WM_DELETE_WINDOW client message. With
+// --destroy, destroys it instead, as a window manager may without asking.
+// quillmor_close_request [--destroy] <window id>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const bool destroy = argc == 3 && std::strcmp(argv[1], "--destroy") == 0;
+    if (argc != 2 && !destroy)
     {
-        std::fprintf(stderr, "usage: %s <window id>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--destroy] <window id>\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -18,7 +21,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
-    const Window window = std::strtoul(argv[1], nullptr, 0);
+    const Window window = std::strtoul(argv[argc - 1], nullptr, 0);
+    if (destroy)
+    {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return 0;
+    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

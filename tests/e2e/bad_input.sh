@@ -64,19 +64,25 @@ start_to_menu "stale temporaries"
 echo "ok: stale temporaries"
 
 # A resource list outside the game's folder is not used; one that is missing, a folder, a FIFO
-# or no resource list at all (the plug-in list) is not used either: the default list serves.
+# or no resource list at all (the plug-in list) is not used either, nor one the game cannot
+# start on: its folder missing, its archive no archive, the GUI's groups missing. The default
+# list serves.
 fresh_user_folder
 printf '<GameConfig><Resources file="/etc/passwd"/></GameConfig>' >"$USER_DIR/quillmor.cfg"
 start_to_menu "resource list outside the game"
 grep -qF 'Resources file "/etc/passwd" is not valid' "$DEBUG_LOG" || fail "resource list outside: no log line"
 echo "ok: resource list outside the game's folder"
-for kind in missing folder fifo plugins; do
+printf 'not an archive' >"$WORK/not-a.zip"
+for kind in missing folder fifo plugins nowhere not-an-archive no-gui-groups; do
     fresh_user_folder
     name=bad_$kind.cfg
     case $kind in
     folder) mkdir "$BIN_DIR/$name" ;;
     fifo) mkfifo "$BIN_DIR/$name" ;;
     plugins) name=Plugins.cfg ;;
+    nowhere) sed "s|=.*|=$WORK/no-such-folder|" "$BIN_DIR/resources_high.cfg" >"$BIN_DIR/$name" ;;
+    not-an-archive) printf '[General]\nZip=%s\n' "$WORK/not-a.zip" >"$BIN_DIR/$name" ;;
+    no-gui-groups) grep -v '^\[\(Schemes\|Layouts\)\]' "$BIN_DIR/resources_high.cfg" >"$BIN_DIR/$name" ;;
     esac
     printf '<GameConfig><Resources file="%s"/></GameConfig>' "$name" >"$USER_DIR/quillmor.cfg"
     start_to_menu "resource list $kind"

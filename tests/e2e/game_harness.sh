@@ -151,6 +151,7 @@ wait_for_file() {
 
 # Waits for the game to end; its exit status lands in EXIT_STATUS. A game that ended well must
 # have met no X error on the way: the game logs them and goes on, so nothing else would tell.
+# A script that provokes X errors on purpose sets X_ERRORS_EXPECTED and judges them itself.
 wait_for_exit() {
     local limit=${1:-30}
     EXIT_STATUS=0
@@ -158,7 +159,7 @@ wait_for_exit() {
         if ! kill -0 "$GAME_PID" 2>/dev/null; then
             wait "$GAME_PID" || EXIT_STATUS=$?
             GAME_PID=""
-            if [ "$EXIT_STATUS" = 0 ] && grep -q "^X error" "$DEBUG_LOG" 2>/dev/null; then
+            if [ "$EXIT_STATUS" = 0 ] && [ -z "${X_ERRORS_EXPECTED:-}" ] && grep -q "^X error" "$DEBUG_LOG" 2>/dev/null; then
                 fail "X errors in a game that ended with status 0: $(grep "^X error" "$DEBUG_LOG" | head -n 3)"
             fi
             return 0
