@@ -22,7 +22,7 @@ public:
 
 const SoundFile* engineSound(const Car& car, const std::string& file)
 {
-    for (const NodeSound* sound : car.getEngineSounds())
+    for (const auto& sound : car.getEngineSounds())
     {
         const std::string& name = sound->getSound() ? sound->getSound()->getFileName() : std::string();
         if (name.size() >= file.size() && name.compare(name.size() - file.size(), file.size(), file) == 0)
