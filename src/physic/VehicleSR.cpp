@@ -126,7 +126,14 @@ void VehicleSR::driveWheels(float dt, float& largestSlip, float& meanFriction)
             else
                 gearbox->setWheelRpm(wheelRpm, false);
             if (driving)
-                wheel->setMotorTorque(gearbox->getDriveTorque());
+            {
+                // A wheel spinning faster than the engine can turn it gets no more drive:
+                // a spin the engine never made would outlast a change of gear.
+                const float torque = gearbox->getDriveTorque();
+                const float engineRpm = std::fabs(wheelRpm * gearbox->getCurrentRatio());
+                const bool overRevved = motor && engineRpm >= motor->getMaxRpm() && wheelRpm * torque > 0.0f;
+                wheel->setMotorTorque(overRevved ? 0.0f : torque);
+            }
             else
             {
                 wheel->setMotorTorque(0.0f);
