@@ -110,7 +110,16 @@ GameScene::GameScene() : GameScene(gameSettings())
 
 GameScene::GameScene(GameConfiguration& settings) : settings(settings), effects(settings)
 {
-    create();
+    // A scene made in part is taken down as a whole one is, in destroy()'s order.
+    try
+    {
+        create();
+    }
+    catch (...)
+    {
+        destroy();
+        throw;
+    }
 }
 
 GameScene::~GameScene()
@@ -555,10 +564,13 @@ void GameScene::destroy()
         return;
     LogStream::getInstance()->getStream() << "DestroyScene" << std::endl;
     disable();
-    physics->clearPagedActors();
-    terrainSource->removeListener(terrain.get());
+    if (physics)
+        physics->clearPagedActors();
+    if (terrainSource && terrain)
+        terrainSource->removeListener(terrain.get());
     vegetation.reset();
-    cameraRig->camSwitch(nullptr, nullptr);
+    if (cameraRig)
+        cameraRig->camSwitch(nullptr, nullptr);
     // The rules and the drivers hold the car: they go before it.
     if (gamePlay)
     {
@@ -578,7 +590,8 @@ void GameScene::destroy()
         car.reset();
     }
     carDesc.reset();
-    physics->removeListener(this);
+    if (physics)
+        physics->removeListener(this);
     trackDetail.reset();
     shadowReceivers.reset();  // holds the track's and the terrain's objects
     terrainLightmap.reset();
@@ -586,7 +599,8 @@ void GameScene::destroy()
     terrainCollision.reset();
     terrain.reset();
     terrainSource.reset();
-    physics->pause();
+    if (physics)
+        physics->pause();
     physics.reset();
     if (raceSky)
     {

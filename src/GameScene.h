@@ -146,6 +146,8 @@ private:
     // Draws the race's first view once, behind the loading screen when it is enabled.
     void drawStartView();
 
+    // destroy() takes the scene down in the order its parts hold each other; the order here
+    // does not matter.
     GameConfiguration& settings;
     std::string carFile = kCarFile;
     Ogre::SceneManager* sceneManager = nullptr;
@@ -164,10 +166,10 @@ private:
     std::unique_ptr<TempImageManager> imageCache;
     std::unique_ptr<TerrainLightmap> terrainLightmap;  // null with lightmaps off
     unsigned lightmapAnisotropy = LightMapBakeParameters().anisotropy;
-    std::unique_ptr<VegetationManager> vegetation;  // before the track and the terrain it stands on
-    std::unique_ptr<MapObject> mapObject;  // holds actors in the physics scene: goes first
-    std::unique_ptr<TrackDetail> trackDetail;  // null without far pictures; goes before the track
-    std::unique_ptr<TerrainPhysicManager> terrainCollision;  // before the physics it lives in
+    std::unique_ptr<VegetationManager> vegetation;  // null with vegetation off or failed
+    std::unique_ptr<MapObject> mapObject;
+    std::unique_ptr<TrackDetail> trackDetail;  // null without far pictures
+    std::unique_ptr<TerrainPhysicManager> terrainCollision;
     std::unique_ptr<CarDesc> carDesc;
     std::unique_ptr<Car> car;
     std::unique_ptr<GamePlay> gamePlay;
