@@ -10,13 +10,12 @@
 #include "HighScorePath.h"
 #include "RaceSky.h"
 #include "ScreenProjection.h"
+#include "SpeedEffects.h"
 #include "StepClock.h"
+#include "TerrainLightmap.h"
 #include "VegetationManager.h"
 #include "XMLParser.h"
 #include "ai/StrategicAI.h"
-#include "graphics/CLightMap.h"
-#include "graphics/HDRListener.h"
-#include "graphics/MotionBlurListener.h"
 #include "graphics/ShadowReceiverRange.h"
 #include "graphics/TempImageManager.h"
 #include "graphics/TempImageManagerTLM.h"
@@ -54,8 +53,6 @@ const char* const kTrainingFolder = "";
 constexpr float kCameraWindowSeconds = 0.4f;
 constexpr float kCameraDelaySeconds = 0.3f;
 constexpr float kCameraOffset = -0.25f;
-constexpr int kTerrainLightmapSize = 1024;  // pixels
-constexpr float kTerrainSurfaceOffset = 0.6f;  // world units
 constexpr float kStartSquare = 4.0f;        // world units about the start the car stands above
 constexpr float kMarkerHeight = 1.0f;       // the AI marker floats this far above the ground
 constexpr float kShadowFarDistance = 15.0f;
@@ -64,24 +61,10 @@ const Ogre::ColourValue kSunColour(0.88235295f, 1.5882354f, 2.2213373f, 1.0f);
 const Ogre::Vector3 kSunDirection(0.25218579f, -0.86644399f, -0.43090263f);
 constexpr float kSkyBoxDistance = 100.0f;
 const char* const kSkyBoxMaterial = "CubeMapSky/sky05";
-constexpr float kMaxBlur = 0.9f;
-constexpr float kBlurFromKmh = 110.0f;
-constexpr float kBlurFullKmh = 300.0f;
 
 void log(const std::string& text)
 {
     Ogre::LogManager::getSingleton().logMessage(text);
-}
-
-// The engine only says a compositor could not be added: which one, and why, as far as we can
-// tell (its script missing, or read without defining it).
-void logMissingCompositor(const std::string& compositor, const std::string& script)
-{
-    if (Ogre::CompositorManager::getSingleton().getByName(compositor))
-        return;
-    const bool scriptFound = Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(script);
-    log("The compositor \"" + compositor + "\" is not defined: its script \"" + script +
-        (scriptFound ? "\" does not define it (see the script errors above)" : "\" was not found"));
 }
 
 // Shows a loading stage on the loading screen at once, before the stage's work starts.
@@ -126,9 +109,18 @@ GameScene::GameScene() : GameScene(gameSettings())
 {
 }
 
-GameScene::GameScene(GameConfiguration& settings) : settings(settings)
+GameScene::GameScene(GameConfiguration& settings) : settings(settings), effects(settings)
 {
-    create();
+    // A scene made in part is taken down as a whole one is, in destroy()'s order.
+    try
+    {
+        create();
+    }
+    catch (...)
+    {
+        destroy();
+        throw;
+    }
 }
 
 GameScene::~GameScene()
@@ -204,14 +196,9 @@ void GameScene::load(const MapDescription& map, CEGUI::Window* caption)
 
     if (terrainLightmap)
     {
-        log("SetMaterial...");
-        terrainLightmap->createMaterial();
-        // Without a render system there is no lightmap texture and so no material to take.
-        if (Ogre::MaterialManager::getSingleton().resourceExists(terrainLightmap->getName()))
-            terrain->setCustomMaterial(terrainLightmap->getName());
+        terrainLightmap->applyTo(*terrain);
         // The terrain as one mesh was only the surface to make the lightmap on; the race
         // draws the page's tiles.
-        terrainLightmap->releaseSurface();
         terrain->destroyMesh();
     }
     clock.step("terrain material");
@@ -337,45 +324,23 @@ void GameScene::createTerrainLightmap(const MapDescription& map, CEGUI::Window* 
         log("Software renderer " + renderer->getCapabilities()->getDeviceName() +
             ": the lightmapped materials are filtered trilinearly, not anisotropically");
     lightmapAnisotropy = RaceSettings::textureAnisotropy(config.getTextureQuality(), software);
-    LightMapBakeParameters terrainBake = getLightMapParameters();
-    terrainBake.surfaceOffset = kTerrainSurfaceOffset;
-    terrainBake.recordHits = false;
-    lightmapPicture = std::make_unique<ToyPictureGrey>();
-    Ogre::SubEntity* ground = terrain->getEntity()->getSubEntity(0);
-    // Only a race that plants trees has a picture with their shadows.
-    const VegetationPlan plan = VegetationManager::planFor(*this);
-    const std::string vegetationKey = plan.lightmapName();
-    const auto source = RaceSettings::chooseLightmapSource(
-        config.isVegetationEnabled(), plan.hasTrees() && imageCache && imageCache->exists(vegetationKey),
-        imageCache && imageCache->exists(RaceSettings::kLightmapName));
-    // A cached picture that does not read is baked anew.
-    if (source == RaceSettings::LightmapSource::VegetationCache &&
-        imageCache->loadImage(*lightmapPicture, vegetationKey))
-    {
-        terrainLightmap = std::make_unique<CLightMap>(physics.get(), ground, kTerrainLightmapSize, false, terrainBake);
-        // The trees' shadows are already in it.
-        lightmapWithTrees = true;
-        terrainLightmap->loadFromPicture(lightmapPicture.get());
+    terrainLightmap =
+        std::make_unique<TerrainLightmap>(*physics, *terrain->getEntity()->getSubEntity(0), getLightMapParameters());
+    if (terrainLightmap->loadCached(imageCache.get(), config.isVegetationEnabled(), VegetationManager::planFor(*this)))
         return;
-    }
-    if (source != RaceSettings::LightmapSource::Compute &&
-        imageCache->loadImage(*lightmapPicture, RaceSettings::kLightmapName))
-    {
-        terrainLightmap = std::make_unique<CLightMap>(physics.get(), ground, kTerrainLightmapSize, false, terrainBake);
-        terrainLightmap->loadFromPicture(lightmapPicture.get());
-        return;
-    }
     log("\n\nCreating Lightmap...");
     showCaption(caption, "Creating Lightmap...");
-    log("setPaging...");
-    // The rays bring in the shapes along them: a full track's all at once took hundreds of MB.
-    physics->setPaging(true);
-    log("LightMap...");
-    terrainLightmap =
-        std::make_unique<CLightMap>(physics.get(), ground, 0.0f, kTerrainLightmapSize, false, terrainBake);
-    terrainLightmap->saveToPicture(lightmapPicture.get());
-    if (imageCache)
-        imageCache->saveImage(*lightmapPicture, RaceSettings::kLightmapName);
+    terrainLightmap->bake(imageCache.get());
+}
+
+ToyPictureGrey* GameScene::getLightmapPicture() const
+{
+    return terrainLightmap ? terrainLightmap->getPicture() : nullptr;
+}
+
+bool GameScene::lightmapHasTrees() const
+{
+    return terrainLightmap && terrainLightmap->hasTrees();
 }
 
 LightMapBakeParameters GameScene::getLightMapParameters() const
@@ -425,7 +390,7 @@ void GameScene::createVegetation(CEGUI::Window* caption)
         dropVegetation("unknown error");
     }
     if (terrainLightmap)
-        terrainLightmap->loadFromPicture(lightmapPicture.get());
+        terrainLightmap->upload();
 }
 
 void GameScene::dropVegetation(const std::string& why)
@@ -436,8 +401,8 @@ void GameScene::dropVegetation(const std::string& why)
     settings.setVegetationEnabled(false);
     // The picture may carry the trees' shadows, cached or stamped before the failure: there
     // are no trees to go with them now.
-    if (lightmapPicture && imageCache && imageCache->loadImage(*lightmapPicture, RaceSettings::kLightmapName))
-        lightmapWithTrees = false;
+    if (terrainLightmap && imageCache)
+        terrainLightmap->takePlainPicture(*imageCache);
 }
 
 void GameScene::createTrackDetail()
@@ -526,8 +491,7 @@ void GameScene::update()
         gamePlay->updateGUI();
     const float speed = car ? car->getSpeedKmh() : 0.0f;
     const GameConfiguration& config = settings;
-    if (config.isMotionBlurEnabled() && speedEffects.updateBlur(speed))
-        setMotionBlur(speedEffects.isBlurActive());
+    effects.followSpeed(speed);
     cameraRig->setFOV(SpeedEffects::fieldOfView(speed, config.getAspectRatio()));
     cameraRig->setLag(SpeedEffects::cameraLag(speed));
     if (aiDebugNode)
@@ -546,13 +510,6 @@ void GameScene::update()
         trackDetail->update(cameraRig->getCamera()->getDerivedPosition());
     if (shadowReceivers)
         shadowReceivers->update(cameraRig->getCamera()->getDerivedPosition());
-}
-
-void GameScene::setMotionBlur(bool on)
-{
-    if (blurCompositor)
-        blurCompositor->setEnabled(on);
-    speedEffects.setBlurActive(on);
 }
 
 void GameScene::onPhysicStep(float dt)
@@ -578,83 +535,13 @@ void GameScene::enableEffects(bool withMotionBlur, bool testHDR)
     RaceResourceGroup::prepare();
     viewport = renderWindow()->addViewport(cameraRig->getCamera(), kViewportZOrder, 0.0f, 0.0f, 1.0f, 1.0f);
     cameraRig->getCamera()->setAspectRatio(settings.getAspectRatio());
-    if (withMotionBlur && settings.isMotionBlurEnabled() && !blurCompositor)
-        createMotionBlur();
-    if (settings.isHDREnabled() && !hdrCompositor)
-        createHDR(testHDR);
-}
-
-void GameScene::createMotionBlur()
-{
-    log("Creating MotionBlur Effect...");
-    try
+    if (withMotionBlur && settings.isMotionBlurEnabled() && !effects.hasMotionBlur())
     {
         Car* speedSource = car.get();
-        blurListener = std::make_unique<MotionBlurListener>(
-            [speedSource] { return speedSource ? speedSource->getWheelSpeed() : 0.0f; }, kMaxBlur, kBlurFromKmh,
-            kBlurFullKmh);
-        blurCompositor = Ogre::CompositorManager::getSingleton().addCompositor(viewport, "Motion Blur");
-        if (!blurCompositor)
-            logMissingCompositor("Motion Blur", "MotionBlur.compositor");
-        if (blurCompositor)
-        {
-            blurCompositor->setEnabled(false);  // the speed switches it on
-            speedEffects.setBlurActive(false);
-            blurCompositor->addListener(blurListener.get());
-        }
+        effects.createMotionBlur(viewport, [speedSource] { return speedSource ? speedSource->getWheelSpeed() : 0.0f; });
     }
-    catch (const Ogre::Exception& error)
-    {
-        log("ERROR: Exception " + error.getFullDescription());
-        blurCompositor = nullptr;
-    }
-    if (blurCompositor)
-        log("DONE");
-    else
-    {
-        log("FAILED");
-        blurListener.reset();
-        settings.setMotionBlurEnabled(false);
-    }
-}
-
-void GameScene::createHDR(bool test)
-{
-    log("Creating HDR Effect...");
-    try
-    {
-        hdrCompositor = Ogre::CompositorManager::getSingleton().addCompositor(viewport, "HDR", 0);
-        if (!hdrCompositor)
-            logMissingCompositor("HDR", "HDR.compositor");
-        if (hdrCompositor)
-        {
-            hdrCompositor->setEnabled(true);
-            hdrListener = std::make_unique<HDRListener>(hdrCompositor, static_cast<int>(settings.getHDRFading()));
-            hdrCompositor->addListener(hdrListener.get());
-            hdrListener->notifyViewportSize(viewport->getActualWidth(), viewport->getActualHeight());
-            hdrListener->notifyCompositor(hdrCompositor);
-            if (test)
-            {
-                log("Testing HDR...");
-                Ogre::Root::getSingleton().renderOneFrame();
-            }
-        }
-    }
-    catch (const Ogre::Exception& error)
-    {
-        log("ERROR: Exception " + error.getFullDescription());
-        if (hdrCompositor)
-            Ogre::CompositorManager::getSingleton().removeCompositor(viewport, "HDR");
-        hdrCompositor = nullptr;
-    }
-    if (hdrCompositor)
-        log("DONE");
-    else
-    {
-        log("FAILED");
-        hdrListener.reset();
-        settings.setHDREnabled(false);
-    }
+    if (settings.isHDREnabled() && !effects.hasHDR())
+        effects.createHDR(viewport, testHDR);
 }
 
 void GameScene::disable()
@@ -662,25 +549,7 @@ void GameScene::disable()
     if (!enabled)
         return;
     log("Disable GameScene...");
-    if (blurCompositor && speedEffects.isBlurActive())
-        setMotionBlur(false);
-    Ogre::CompositorManager& compositors = Ogre::CompositorManager::getSingleton();
-    if (blurCompositor)
-    {
-        log("Removing Motion Blur Effect...");
-        blurCompositor->removeListener(blurListener.get());
-        compositors.removeCompositor(viewport, "Motion Blur");
-        blurCompositor = nullptr;
-    }
-    if (hdrCompositor)
-    {
-        log("Removing HDR Effect...");
-        hdrCompositor->removeListener(hdrListener.get());
-        compositors.removeCompositor(viewport, "HDR");
-        hdrCompositor = nullptr;
-    }
-    blurListener.reset();
-    hdrListener.reset();
+    effects.remove(viewport);
     if (Ogre::RenderWindow* window = renderWindow())
     {
         if (window->hasViewportWithZOrder(kViewportZOrder))
@@ -696,10 +565,13 @@ void GameScene::destroy()
         return;
     LogStream::getInstance()->getStream() << "DestroyScene" << std::endl;
     disable();
-    physics->clearPagedActors();
-    terrainSource->removeListener(terrain.get());
+    if (physics)
+        physics->clearPagedActors();
+    if (terrainSource && terrain)
+        terrainSource->removeListener(terrain.get());
     vegetation.reset();
-    cameraRig->camSwitch(nullptr, nullptr);
+    if (cameraRig)
+        cameraRig->camSwitch(nullptr, nullptr);
     // The rules and the drivers hold the car: they go before it.
     if (gamePlay)
     {
@@ -719,17 +591,17 @@ void GameScene::destroy()
         car.reset();
     }
     carDesc.reset();
-    physics->removeListener(this);
+    if (physics)
+        physics->removeListener(this);
     trackDetail.reset();
     shadowReceivers.reset();  // holds the track's and the terrain's objects
     terrainLightmap.reset();
-    lightmapPicture.reset();
-    lightmapWithTrees = false;
     mapObject.reset();
     terrainCollision.reset();
     terrain.reset();
     terrainSource.reset();
-    physics->pause();
+    if (physics)
+        physics->pause();
     physics.reset();
     if (raceSky)
     {

@@ -3,8 +3,9 @@
 // race rules and the computer drivers' selector. Made empty at start-up and after every race.
 #pragma once
 
-#include "SpeedEffects.h"
+#include "RaceEffects.h"
 #include "Scene.h"
+#include "VegetationScene.h"
 #include "graphics/LightMapBakeParameters.h"
 #include "physic/PhysicListener.h"
 #include "track/TrackScene.h"
@@ -20,7 +21,6 @@ class Window;
 namespace Ogre
 {
 class Camera;
-class CompositorInstance;
 class Entity;
 class Light;
 class StaticGeometry;
@@ -31,11 +31,8 @@ struct MapDescription;
 class CameraRig;
 class Car;
 class CarDesc;
-class CLightMap;
 class GameConfiguration;
-class HDRListener;
 class MapObject;
-class MotionBlurListener;
 class PhysicBase;
 class RaceSky;
 class ShadowReceiverRange;
@@ -43,6 +40,7 @@ class GamePlay;
 class StrategicAI;
 class TempImageManager;
 class TempImageManagerTLM;
+class TerrainLightmap;
 class TerrainObject;
 class TerrainPageSource;
 class TerrainPhysicManager;
@@ -50,7 +48,7 @@ class TrackDetail;
 class VegetationManager;
 class ToyPictureGrey;
 
-class GameScene : public Scene, public TrackScene, public PhysicListener
+class GameScene : public Scene, public TrackScene, public VegetationScene, public PhysicListener
 {
 public:
     static constexpr const char* kCarFile = "../media/cars/Roadster.xml";
@@ -91,7 +89,7 @@ public:
     // Another car file for this scene's next load (tools and tests).
     void setCarFile(const std::string& path) { carFile = path; }
     // The settings the race is built by.
-    const GameConfiguration& getSettings() const { return settings; }
+    const GameConfiguration& getSettings() const override { return settings; }
 
     Ogre::Camera* getCamera() const;
     CameraRig* getCameraRig() const { return cameraRig.get(); }
@@ -109,10 +107,11 @@ public:
     // the race's terrain lightmap).
     LightMapBakeParameters getLightMapParameters() const override;
     // The track's cache of generated pictures; null before a load.
-    TempImageManager* getImageCache() const { return imageCache.get(); }
-    ToyPictureGrey* getLightmapPicture() const { return lightmapPicture.get(); }
+    TempImageManager* getImageCache() const override { return imageCache.get(); }
+    // The terrain lightmap's picture; null with lightmaps off.
+    ToyPictureGrey* getLightmapPicture() const override;
     // Whether the lightmap picture came from the cache with the trees' shadows in it.
-    bool lightmapHasTrees() const { return lightmapWithTrees; }
+    bool lightmapHasTrees() const override;
     // The race's trees; null with vegetation off or when they could not be built.
     VegetationManager* getVegetation() const { return vegetation.get(); }
     // The race's track, empty until it is loaded.
@@ -122,7 +121,7 @@ public:
     GamePlay* getGamePlay() const { return gamePlay.get(); }
     StrategicAI* getStrategicAI() const { return strategicAI.get(); }
     bool isEnabled() const { return enabled; }
-    bool isMotionBlurActive() const { return speedEffects.isBlurActive(); }
+    bool isMotionBlurActive() const { return effects.isBlurActive(); }
     bool hasAdvancedSky() const { return raceSky != nullptr; }
     // The advanced sky; null when the race uses the sky box.
     const RaceSky* getRaceSky() const { return raceSky.get(); }
@@ -146,10 +145,9 @@ private:
     void createAI();
     // Draws the race's first view once, behind the loading screen when it is enabled.
     void drawStartView();
-    void createMotionBlur();
-    void createHDR(bool test);
-    void setMotionBlur(bool on);
 
+    // destroy() takes the scene down in the order its parts hold each other; the order here
+    // does not matter.
     GameConfiguration& settings;
     std::string carFile = kCarFile;
     Ogre::SceneManager* sceneManager = nullptr;
@@ -158,11 +156,7 @@ private:
     Ogre::StaticGeometry* staticGeometry = nullptr;
     Ogre::SceneNode* aiDebugNode = nullptr;
     bool enabled = false;
-    SpeedEffects speedEffects;
-    Ogre::CompositorInstance* blurCompositor = nullptr;
-    Ogre::CompositorInstance* hdrCompositor = nullptr;
-    std::unique_ptr<MotionBlurListener> blurListener;
-    std::unique_ptr<HDRListener> hdrListener;
+    RaceEffects effects;  // on the viewport while the scene is enabled
     std::unique_ptr<RaceSky> raceSky;
     std::unique_ptr<ShadowReceiverRange> shadowReceivers;  // null without shadows
     std::unique_ptr<PhysicBase> physics;
@@ -170,14 +164,12 @@ private:
     std::unique_ptr<TerrainObject> terrain;
     std::unique_ptr<TempImageManagerTLM> lightmapCache;
     std::unique_ptr<TempImageManager> imageCache;
-    std::unique_ptr<ToyPictureGrey> lightmapPicture;
-    std::unique_ptr<CLightMap> terrainLightmap;
+    std::unique_ptr<TerrainLightmap> terrainLightmap;  // null with lightmaps off
     unsigned lightmapAnisotropy = LightMapBakeParameters().anisotropy;
-    bool lightmapWithTrees = false;
-    std::unique_ptr<VegetationManager> vegetation;  // before the track and the terrain it stands on
-    std::unique_ptr<MapObject> mapObject;  // holds actors in the physics scene: goes first
-    std::unique_ptr<TrackDetail> trackDetail;  // null without far pictures; goes before the track
-    std::unique_ptr<TerrainPhysicManager> terrainCollision;  // before the physics it lives in
+    std::unique_ptr<VegetationManager> vegetation;  // null with vegetation off or failed
+    std::unique_ptr<MapObject> mapObject;
+    std::unique_ptr<TrackDetail> trackDetail;  // null without far pictures
+    std::unique_ptr<TerrainPhysicManager> terrainCollision;
     std::unique_ptr<CarDesc> carDesc;
     std::unique_ptr<Car> car;
     std::unique_ptr<GamePlay> gamePlay;

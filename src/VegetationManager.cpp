@@ -3,9 +3,9 @@
 
 #include "DesertTreeLoader.h"
 #include "GameConfiguration.h"
-#include "GameScene.h"
 #include "GrassLoaderSR.h"
 #include "GrassTreeLoader.h"
+#include "VegetationScene.h"
 #include "graphics/OgreToyPicture.h"
 #include "graphics/TempImageManager.h"
 #include "graphics/ToyPictureGrey.h"
@@ -67,7 +67,7 @@ VegetationManager::~VegetationManager()
     grassColourPicture.reset();
 }
 
-VegetationPlan VegetationManager::planFor(const GameScene& scene)
+VegetationPlan VegetationManager::planFor(const VegetationScene& scene)
 {
     const GameConfiguration& config = scene.getSettings();
     return VegetationPlanning::plan(scene.getTerrainObject()->getName(), config.getTreeDensity(),
@@ -80,7 +80,7 @@ void VegetationManager::log(const std::string& text) const
         Ogre::LogManager::getSingleton().logMessage(text);
 }
 
-void VegetationManager::init(GameScene& scene, Ogre::Camera* camera, MapObject& track)
+void VegetationManager::init(VegetationScene& scene, Ogre::Camera* camera, MapObject& track)
 {
     plan = planFor(scene);
     if (plan.kind == VegetationKind::None)
@@ -100,7 +100,7 @@ void VegetationManager::init(GameScene& scene, Ogre::Camera* camera, MapObject& 
     update();
 }
 
-void VegetationManager::buildTrees(GameScene& scene, Ogre::Camera* camera, MapObject& track)
+void VegetationManager::buildTrees(VegetationScene& scene, Ogre::Camera* camera, MapObject& track)
 {
     TerrainObject* terrain = scene.getTerrainObject();
     treeGeometry = terrainPager(camera, kTreePageSize, *terrain);
@@ -133,7 +133,7 @@ void VegetationManager::buildTrees(GameScene& scene, Ogre::Camera* camera, MapOb
     treeLoader->createTrees();
 }
 
-void VegetationManager::buildGrass(GameScene& scene, Ogre::Camera* camera, MapObject& track)
+void VegetationManager::buildGrass(VegetationScene& scene, Ogre::Camera* camera, MapObject& track)
 {
     TerrainObject* terrain = scene.getTerrainObject();
     grassGeometry = terrainPager(camera, kGrassPageSize, *terrain);
@@ -168,7 +168,7 @@ void VegetationManager::buildGrass(GameScene& scene, Ogre::Camera* camera, MapOb
     grassGeometry->setPageLoader(grassLoader.get());
 }
 
-void VegetationManager::setGrassColours(GameScene& scene, GrassLayer& layer)
+void VegetationManager::setGrassColours(VegetationScene& scene, GrassLayer& layer)
 {
     ToyPictureGrey* lightmap = scene.getSettings().isLightMapsEnabled() ? scene.getLightmapPicture() : nullptr;
     const bool desert = plan.kind == VegetationKind::Desert;

@@ -13,7 +13,7 @@ namespace Ogre
 class Camera;
 }
 
-class GameScene;
+class VegetationScene;
 class GeometryPager;
 class GrassLayer;
 class GrassLoaderSR;
@@ -33,7 +33,7 @@ public:
     // Builds what the terrain grows at the settings' densities, after the scene's terrain,
     // track and lightmap exist; the trees' shadows go into the scene's lightmap picture.
     // Engine exceptions (a missing mesh or picture, say) pass.
-    void init(GameScene& scene, Ogre::Camera* camera, MapObject& track);
+    void init(VegetationScene& scene, Ogre::Camera* camera, MapObject& track);
     // Once per frame.
     void update();
 
@@ -43,14 +43,14 @@ public:
     GeometryPager* getGrassGeometry() const { return grassGeometry.get(); }
 
     // The plan of the scene's race, from its terrain and the settings.
-    static VegetationPlan planFor(const GameScene& scene);
+    static VegetationPlan planFor(const VegetationScene& scene);
 
 private:
-    void buildTrees(GameScene& scene, Ogre::Camera* camera, MapObject& track);
-    void buildGrass(GameScene& scene, Ogre::Camera* camera, MapObject& track);
+    void buildTrees(VegetationScene& scene, Ogre::Camera* camera, MapObject& track);
+    void buildGrass(VegetationScene& scene, Ogre::Camera* camera, MapObject& track);
     // The grass's tint: with lightmaps, the terrain's grass colours in the lightmap's shade
     // (the desert's: the lightmap alone), from the cache when it has them.
-    void setGrassColours(GameScene& scene, GrassLayer& layer);
+    void setGrassColours(VegetationScene& scene, GrassLayer& layer);
     // The grass terrain's steps are logged; the desert's are not.
     void log(const std::string& text) const;
 

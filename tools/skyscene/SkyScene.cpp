@@ -7,6 +7,7 @@
 // program failed (the engine's log).
 // usage: quillmor_skyscene <Plugins.cfg> <media folder> <screenshot prefix>
 #include "DebugOverlay.h"
+#include "RaceEffects.h"
 #include "RaceSky.h"
 #include "graphics/HDRListener.h"
 #include "graphics/MotionBlurListener.h"
@@ -151,8 +152,8 @@ bool statisticsCountTheEffectsFrame(Ogre::Root& root, Ogre::RenderWindow& window
     const size_t plain = DebugOverlay::frameStatistics(window).triangleCount;
     bool ok = check(plain > 100, "the plain view counts its triangles (" + std::to_string(plain) + ")");
     Ogre::CompositorManager& compositors = Ogre::CompositorManager::getSingleton();
-    Ogre::CompositorInstance* hdr = compositors.addCompositor(viewport, "HDR", 0);
-    Ogre::CompositorInstance* blur = compositors.addCompositor(viewport, "Motion Blur");
+    Ogre::CompositorInstance* hdr = compositors.addCompositor(viewport, RaceEffects::kHDR, 0);
+    Ogre::CompositorInstance* blur = compositors.addCompositor(viewport, RaceEffects::kMotionBlur);
     if (!check(hdr && blur, "both effects are there"))
         return false;
     struct Case
@@ -171,8 +172,8 @@ bool statisticsCountTheEffectsFrame(Ogre::Root& root, Ogre::RenderWindow& window
                     std::string("with ") + c.what + " the frame counts the scene's triangles (" +
                         std::to_string(counted) + " against " + std::to_string(plain) + " without)");
     }
-    compositors.removeCompositor(viewport, "Motion Blur");
-    compositors.removeCompositor(viewport, "HDR");
+    compositors.removeCompositor(viewport, RaceEffects::kMotionBlur);
+    compositors.removeCompositor(viewport, RaceEffects::kHDR);
     return ok;
 }
 
@@ -183,7 +184,7 @@ bool blurFadesAfterATurn(Ogre::Root& root, Ogre::RenderWindow& window, Ogre::Vie
                          Ogre::SceneNode* cameraNode, const std::string& prefix)
 {
     Ogre::CompositorManager& compositors = Ogre::CompositorManager::getSingleton();
-    Ogre::CompositorInstance* blur = compositors.addCompositor(viewport, "Motion Blur");
+    Ogre::CompositorInstance* blur = compositors.addCompositor(viewport, RaceEffects::kMotionBlur);
     if (!check(blur != nullptr, "the speed blur compositor is there"))
         return false;
     MotionBlurListener listener([] { return 300.0f; }, 0.9f, 110.0f, 300.0f);
@@ -201,7 +202,7 @@ bool blurFadesAfterATurn(Ogre::Root& root, Ogre::RenderWindow& window, Ogre::Vie
     renderFrames(root, 3);
     const Ogre::Image plain = takeScreenshot(window, prefix + "_plain_turned.png");
     blur->removeListener(&listener);
-    compositors.removeCompositor(viewport, "Motion Blur");
+    compositors.removeCompositor(viewport, RaceEffects::kMotionBlur);
     cameraNode->setOrientation(before);
     const int difference = largestDifference(blurred, plain);
     return check(difference <= 2, "the blurred view has let go of the sky it turned from (" +
@@ -278,9 +279,9 @@ int run(const std::string& pluginsFile, const std::string& mediaDir, const std::
     // The effects over the day sky, fed as the race feeds them.
     sky.getSkySystem()->getDayClock()->setCurrentTime(12 * 3600.0);
     Ogre::CompositorManager& compositors = Ogre::CompositorManager::getSingleton();
-    Ogre::CompositorInstance* hdr = compositors.addCompositor(viewport, "HDR", 0);
+    Ogre::CompositorInstance* hdr = compositors.addCompositor(viewport, RaceEffects::kHDR, 0);
     ok &= check(hdr != nullptr, "the HDR compositor is there");
-    Ogre::CompositorInstance* blur = compositors.addCompositor(viewport, "Motion Blur");
+    Ogre::CompositorInstance* blur = compositors.addCompositor(viewport, RaceEffects::kMotionBlur);
     ok &= check(blur != nullptr, "the speed blur compositor is there");
     if (!hdr || !blur)
         return 1;
@@ -292,16 +293,16 @@ int run(const std::string& pluginsFile, const std::string& mediaDir, const std::
     float speed = 250.0f;
     MotionBlurListener blurListener([&speed] { return speed; }, 0.9f, 110.0f, 300.0f);
     blur->addListener(&blurListener);
-    compositors.setCompositorEnabled(viewport, "HDR", true);
-    compositors.setCompositorEnabled(viewport, "Motion Blur", true);
+    compositors.setCompositorEnabled(viewport, RaceEffects::kHDR, true);
+    compositors.setCompositorEnabled(viewport, RaceEffects::kMotionBlur, true);
     renderFrames(root, 20);
     const Ogre::Image effects = takeScreenshot(window, prefix + "_effects.png");
     const Ogre::ColourValue effectSky = meanColour(effects, kSkyRegion);
     const Ogre::ColourValue effectGround = meanColour(effects, kGroundRegion);
     std::cout << "effects: sky " << describe(effectSky) << ", ground " << describe(effectGround) << "\n";
     ok &= check(effectSky.b > 0.2f && effectGround.g > 0.1f, "the effects still show the sky and the ground");
-    compositors.removeCompositor(viewport, "Motion Blur");
-    compositors.removeCompositor(viewport, "HDR");
+    compositors.removeCompositor(viewport, RaceEffects::kMotionBlur);
+    compositors.removeCompositor(viewport, RaceEffects::kHDR);
     ok &= bloomWithoutLuminanceTarget(root, viewport);
     ok &= blurFadesAfterATurn(root, window, viewport, cameraNode, prefix);
     ok &= statisticsCountTheEffectsFrame(root, window, viewport);
