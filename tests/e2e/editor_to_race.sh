@@ -28,18 +28,18 @@ PREVIEW="692 446 256 256"
 MAPS="$USER_DIR/maps"
 
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 click_at 0.5 0.474  # Editor
-wait_for_ogre_log "enter EditorMenuState: done!"
+wait_for "$OGRE_LOG" "enter EditorMenuState: done!"
 
 click_at 0.5 0.83  # Save, with nothing on the track
-wait_for_ogre_log "EditorMenuState: The track has to consist of at least a start"
+wait_for "$OGRE_LOG" "EditorMenuState: The track has to consist of at least a start"
 press_key_here Escape  # only OK closes the error dialog: Escape leaves the editor
-wait_for_ogre_log "load layout MainMenu.xml" 2
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 2
 click_at 0.5 0.474  # Editor
-wait_for_ogre_log "enter EditorMenuState: done!" 2
+wait_for "$OGRE_LOG" "enter EditorMenuState: done!" 2
 click_at 0.5 0.83  # Save, with nothing on the track
-wait_for_ogre_log "EditorMenuState: The track has to consist of at least a start" 2
+wait_for "$OGRE_LOG" "EditorMenuState: The track has to consist of at least a start" 2
 press_key_here Return  # OK: the error dialog closes, the editor stays
 click_at 0.22 0.83  # Terrain: the list starts with Desert
 sleep 0.5
@@ -73,7 +73,7 @@ click_at 0.5 0.83  # Save
 sleep 0.5
 xdotool type --delay 60 "../E2E"
 press_key_here Return
-wait_for_ogre_log "EditorMenuState: The track name may hold only"
+wait_for "$OGRE_LOG" "EditorMenuState: The track name may hold only"
 press_key_here Return  # OK: the error closes, the save dialog stays
 sleep 0.3
 xdotool key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
@@ -91,23 +91,23 @@ move_pointer 0.3 0.95
 screenshot  # 5: saved, the dialog closed
 
 click_at 0.08 0.93  # Back
-wait_for_ogre_log "load layout MainMenu.xml" 3
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 3
 click_play
-wait_for_ogre_log "enter LevelMenuState: done!"
+wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
 grep -q "populate MapList: skipped .*E2E Test" "$OGRE_LOG" && fail "the level menu refused the new track"
 # The built-in tracks come first, then the player's: the new one is the fourth.
 click_at 0.3 0.265
 screenshot  # 6: the level menu with the new track chosen
 click_at 0.76 0.853  # Next
-wait_for_ogre_log "LoadState: the race runs on .*E2E Test.map"
+wait_for "$OGRE_LOG" "LoadState: the race runs on .*E2E Test.map"
 sleep 2
 screenshot  # 7: the race on the new track
 press_key Escape
 sleep 1
 click_at $IN_GAME_MAIN_MENU  # the in-game menu's main menu
-wait_for_ogre_log "load layout MainMenu.xml" 4
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 4
 click_at 0.5 0.474  # Editor
-wait_for_ogre_log "enter EditorMenuState: done!" 3
+wait_for "$OGRE_LOG" "enter EditorMenuState: done!" 3
 click_at 0.36 0.83  # Load
 sleep 0.5
 screenshot  # 8: the load dialog listing the track
@@ -123,7 +123,7 @@ echo "ghost" >"$MAPS/E2E Test.sde.shadow"
 click_at 0.5 0.83  # Save: the name box holds the loaded track's name
 sleep 0.5
 press_key_here Return
-wait_for_ogre_log "EditorMenuState: asks before replacing track \"E2E Test\""
+wait_for "$OGRE_LOG" "EditorMenuState: asks before replacing track \"E2E Test\""
 [ -e "$MAPS/E2E Test.sde.shadow" ] || fail "the track was replaced without asking"
 press_key_here Return  # Replace
 for _ in $(seq 100); do [ -e "$MAPS/E2E Test.sde.shadow" ] || break; sleep 0.05; done
@@ -150,7 +150,7 @@ for opener in "0.5 0.83 Save" "0.36 0.83 Load" "0.22 0.83 Terrain" "0.36 0.83 Lo
 done
 
 press_key Escape
-wait_for_ogre_log "load layout MainMenu.xml" 5
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 5
 kill "$GAME_PID"
 wait_for_exit 20
 echo "PASS"

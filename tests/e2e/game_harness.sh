@@ -80,17 +80,6 @@ start_game() {
     GAME_PID=$!
 }
 
-# Waits (up to $2 seconds) for a line matching $1 in the debug log.
-wait_for_log() {
-    local pattern=$1 limit=${2:-30}
-    for _ in $(seq $((limit * 20))); do
-        grep -q -- "$pattern" "$DEBUG_LOG" 2>/dev/null && return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for '$pattern'"
-        sleep 0.05
-    done
-    fail "no '$pattern' in the debug log after ${limit}s"
-}
-
 # Polls (up to $4 seconds, never past DEADLINE when a script sets one) until the file $1
 # holds at least $3 lines matching $2; 1 when it never does. A game that ends meanwhile fails
 # the test.
@@ -114,16 +103,13 @@ fail_with_shot() {
     fail "$1; the display then: $KEPT_SHOT"
 }
 
-# Waits (up to $4 seconds, 60 by default) until the file $1 holds at least $3 lines matching $2.
-wait_for_count() {
-    local late=""
+# Waits until the file $1 (the debug log, the engine's log, a driver's output) holds at least
+# $3 lines matching $2 (1 by default), up to $4 seconds (60 by default); fails otherwise.
+wait_for() {
+    local file=$1 pattern=$2 count=${3:-1} limit=${4:-60} late=""
     [ -z "${DEADLINE:-}" ] || late=" (or the run's time is up)"
-    poll_count "$1" "$2" "$3" "${4:-60}" || fail_with_shot "no '$2' ($3) in $(basename "$1") after ${4:-60}s$late"
-}
-
-# Waits until the engine's log holds at least $2 lines matching $1, up to $3 seconds.
-wait_for_ogre_log() {
-    wait_for_count "$OGRE_LOG" "$1" "${2:-1}" "${3:-60}"
+    poll_count "$file" "$pattern" "$count" "$limit" ||
+        fail_with_shot "no '$pattern' ($count) in $(basename "$file") after ${limit}s$late"
 }
 
 # Clicks at ($1, $2) until the file $3 holds $5 lines matching $4 (by default one more than

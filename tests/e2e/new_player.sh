@@ -34,14 +34,14 @@ to_main_menu_from_race() {
     local menus
     menus=$(count_in "$OGRE_LOG" "In-game menu requested")
     press_key Escape
-    wait_for_count "$OGRE_LOG" "In-game menu requested" $((menus + 1)) 30
+    wait_for "$OGRE_LOG" "In-game menu requested" $((menus + 1)) 30
     shoot_until "$1_paused" 20 '! race_frame' "no in-game menu on the display"
     click_until $IN_GAME_MAIN_MENU "$OGRE_LOG" "$MAIN_MENU_LAYOUT"
 }
 
 # ---- 1. the main menu, as a new player first sees it (no settings file yet) ----
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 move_pointer 0.9 0.9
 shoot_until main_menu 20 '[ "$(count_pixels 0 350 200 100 0 50 0 90 255 70)" -gt 5000 ]' "no main menu on the display"
 
@@ -63,7 +63,7 @@ for effect in Shadow HDR MotionBlur AdvancedSky Vegetation; do
     grep -q "<$effect enable=\"false\"" "$SETTINGS" || fail "$effect is not off in the settings file"
 done
 grep -q "restarting" "$DEBUG_LOG" && fail "switching effects off restarted the engine"
-wait_for_count "$OGRE_LOG" "$MAIN_MENU_LAYOUT" 2 30
+wait_for "$OGRE_LOG" "$MAIN_MENU_LAYOUT" 2 30
 shoot_until back_in_main_menu 20 '[ "$(count_pixels 0 350 200 100 0 50 0 90 255 70)" -gt 5000 ]' "Save did not lead back to the main menu"
 
 # ---- 3. each built-in track, raced briefly ----
@@ -85,10 +85,10 @@ race_track() {
     local loads
     loads=$(count_in "$OGRE_LOG" "LoadState: the race runs")
     click_until 0.76 0.853 "$OGRE_LOG" "Creating World"  # Next
-    wait_for_count "$OGRE_LOG" "LoadState: the race runs" $((loads + 1)) 90
+    wait_for "$OGRE_LOG" "LoadState: the race runs" $((loads + 1)) 90
     grep "LoadState: the race runs" "$OGRE_LOG" | tail -n 1 | grep -q "/$name.map" ||
         fail "the level menu's row $row did not load $name: $(grep "LoadState: the race runs" "$OGRE_LOG" | tail -n 1)"
-    wait_for_count "$DEBUG_LOG" "^Race started" $((races + 1)) 90
+    wait_for "$DEBUG_LOG" "^Race started" $((races + 1)) 90
 }
 drive_briefly() {
     local name=$1
@@ -157,9 +157,9 @@ click_until 0.08 0.93 "$OGRE_LOG" "$MAIN_MENU_LAYOUT"  # Back
 race_track 3 "$TRACK_NAME" own_track
 shoot_until own_track_start 20 'race_frame' "no race frame on the new track"
 select_driver 1
-wait_for_count "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
+wait_for "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
 screenshot own_track_finish
-wait_for_count "$OGRE_LOG" "race over: rank 1" 1 30
+wait_for "$OGRE_LOG" "race over: rank 1" 1 30
 first_time=$(grep "^Finish at" "$DEBUG_LOG" | tail -n 1 | sed 's/^Finish at \([0-9:]*\),.*/\1/')
 # The name dialog (its empty black name box) takes the player's name for rank 1 (in white).
 shoot_until name_dialog 20 '[ "$(count_pixels 345 370 330 38 0 0 0 12 12 12)" -gt 5000 ]' "no name dialog"
@@ -176,7 +176,7 @@ first_ms=$("$RACE_FILES" table "$TABLE" | sed -n 2p | cut -f 3)
 races=$(count_in "$DEBUG_LOG" "^Race started")
 click_until 0.332 0.853 "$OGRE_LOG" "Race restarted"  # Race again
 select_driver 0
-wait_for_count "$DEBUG_LOG" "^Race started" $((races + 1)) 60
+wait_for "$DEBUG_LOG" "^Race started" $((races + 1)) 60
 shoot_until second_start 20 'race_frame && [ "$(count_pixels 380 190 260 150 230 190 0 255 240 110)" -lt 50 ]' \
     "no race frame after the countdown"
 start_shot=$SHOT
@@ -193,12 +193,12 @@ done
 restarts=$(count_in "$OGRE_LOG" "Race restarted")
 menus=$(count_in "$OGRE_LOG" "In-game menu requested")
 press_key Escape
-wait_for_count "$OGRE_LOG" "In-game menu requested" $((menus + 1)) 30
+wait_for "$OGRE_LOG" "In-game menu requested" $((menus + 1)) 30
 click_until $IN_GAME_RESTART "$OGRE_LOG" "Race restarted" $((restarts + 1))
 window=$(game_window)
 xdotool mousemove --window "$window" 20 20
 xdotool keydown Up
-wait_for_count "$DEBUG_LOG" "^Finish at" 2 60
+wait_for "$DEBUG_LOG" "^Finish at" 2 60
 xdotool keyup Up
 second=$(grep "^Finish at" "$DEBUG_LOG" | tail -n 1)
 echo "first run: $first_time; second: $second"
@@ -206,7 +206,7 @@ echo "first run: $first_time; second: $second"
 # The finish shows that difference (yellow, above the car).
 shoot_until second_finish 20 '[ "$(count_pixels 400 70 224 45 230 200 40 255 245 120)" -gt 150 ]' \
     "no difference to the best run on the display at the finish"
-wait_for_count "$OGRE_LOG" "race over: rank 1" 2 30
+wait_for "$OGRE_LOG" "race over: rank 1" 2 30
 shoot_until second_name_dialog 20 '[ "$(count_pixels 345 370 330 38 0 0 0 12 12 12)" -gt 5000 ]' "no name dialog for the new record"
 xdotool type --delay 120 Ada
 press_key_here Return

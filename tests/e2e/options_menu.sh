@@ -40,7 +40,7 @@ click_save() { click_at 0.764 0.887; }
 
 # ---- bindings and graphics ----
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 open_options 1
 screenshot Video
 [ "$(size_of "$SHOT")" = "800 x 600" ] || fail "the window is $(size_of "$SHOT"), not the configured 800 x 600"
@@ -64,12 +64,12 @@ grep -q '<Resolution value="800 x 600" />' "$SETTINGS" || fail "the resolution c
 
 click_until 0.5 0.383 "$OGRE_LOG" "enter LevelMenuState: done!"  # Play
 click_until 0.76 0.853 "$OGRE_LOG" "Creating World"  # Next: the first track
-wait_for_count "$OGRE_LOG" "LoadState: the race runs" 1 60
+wait_for "$OGRE_LOG" "LoadState: the race runs" 1 60
 grep -q "Race graphics: shadows off, HDR off, vegetation off" "$OGRE_LOG" || fail "the race was not built without them"
 ! grep -q "Creating HDR Effect" "$OGRE_LOG" || fail "the race made the HDR effect"
 
 # The running game took the new binding without a restart: W drives the car.
-wait_for_log "Race started" 60
+wait_for "$DEBUG_LOG" "Race started" 1 60
 screenshot Racing
 racing=$SHOT
 # The speed figure (bottom right) and the road with the car (below the countdown).
@@ -98,7 +98,7 @@ wait_for_exit 20
 # (held by the wall clock, a slow machine would draw too few frames for it to), and W does.
 source "$(dirname "$0")/racedriver_harness.sh"
 start_race_as_set TestLoop
-wait_for_log "^Race started" 60
+wait_for "$DEBUG_LOG" "^Race started" 1 60
 from=$(wc -l <"$WORK/stdout")
 hold_keys_for 3 Up
 read -r reports throttle top < <(tail -n +"$((from + 1))" "$WORK/stdout" |
@@ -113,15 +113,15 @@ end_race
 
 # ---- the resolution: a restart at the new size ----
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 open_options 1
 click_at 0.709 0.285  # open the resolution list: 1024 x 768, then the window's 800 x 600
 sleep 0.5
 click_at 0.5 0.34
 sleep 0.3
 click_save
-wait_for_log "restarting the engine"
-wait_for_count "$DEBUG_LOG" "first frame after" 2
+wait_for "$DEBUG_LOG" "restarting the engine"
+wait_for "$DEBUG_LOG" "first frame after" 2
 [ "$(grep -c "savePath:" "$DEBUG_LOG")" = 2 ] || fail "no second start in the debug log"
 grep -q '<Resolution value="1024 x 768" />' "$SETTINGS" || fail "the new resolution is not in the settings file"
 sleep 0.5
@@ -136,7 +136,7 @@ open_options 2
 screenshot
 unsaved=$SHOT
 click_save
-wait_for_log "settings not saved"
+wait_for "$DEBUG_LOG" "settings not saved"
 screenshot SaveFailed
 # the message line above the buttons
 [ "$(changed "$unsaved" "$SHOT" 100 600 830 60)" -gt 200 ] || fail "the failed save is not shown"

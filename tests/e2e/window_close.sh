@@ -10,7 +10,7 @@ start_xvfb
 start_afresh() {
     rm -f "$DEBUG_LOG"
     start_game
-    wait_for_log "first frame after"
+    wait_for "$DEBUG_LOG" "first frame after"
 }
 close_and_check() {
     local what=$1
@@ -26,9 +26,9 @@ close_and_check "closed at the main menu"
 
 start_afresh
 click_play
-wait_for_ogre_log "enter LevelMenuState: done!"
+wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
 click_at 0.76 0.853  # Next: the first track
-wait_for_log "^Race started" 90
+wait_for "$DEBUG_LOG" "^Race started" 1 90
 # The learning driver, driver 3, takes the car and records what it does.
 select_driver 3
 sleep 3
