@@ -18,17 +18,17 @@ cp "$BUILD_DIR/media/terrain/TerrainList.xml" "$LIST"
 
 start_game
 wait_for "$DEBUG_LOG" "first frame after"
-click_at 0.5 0.474  # Editor
+click_button MainMenu.xml Editor
 wait_for "$OGRE_LOG" "enter EditorMenuState: done!"
 
 head -c 40 "$BUILD_DIR/media/terrain/TerrainList.xml" >"$LIST"
-click_at 0.22 0.83  # Terrain
+click_button EditorMenu.xml Terrain
 wait_for "$OGRE_LOG" "EditorMenuState: The terrain list could not be read"
 press_key_here Return  # the error's OK
 sleep 0.5
 
 cp "$BUILD_DIR/media/terrain/TerrainList.xml" "$LIST"
-click_at 0.22 0.83  # Terrain
+click_button EditorMenu.xml Terrain
 sleep 0.5
 press_key_here Return  # OK: the first terrain
 sleep 0.5

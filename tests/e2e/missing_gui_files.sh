@@ -112,7 +112,7 @@ to_level_menu() {
 to_loading() {
     to_level_menu
     wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
-    click_at 0.76 0.853  # Next: the first track
+    click_button LevelMenu.xml Next  # the first track
 }
 to_in_game_menu() {
     to_loading
@@ -122,19 +122,19 @@ to_in_game_menu() {
 to_high_score_menu() {
     to_level_menu
     wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
-    click_at 0.3 0.285  # the player's Sprint, after the three built-in tracks
-    click_at 0.76 0.853  # Next
+    click_row LevelMenu.xml MapList 3  # the player's Sprint, after the three built-in tracks
+    click_button LevelMenu.xml Next
     wait_for "$DEBUG_LOG" "^Race started" 1 90
     select_driver 1
     wait_for "$DEBUG_LOG" "^Finish at" 1 180
 }
 to_options() {
     to_main_menu
-    click_at 0.5 0.564
+    click_button MainMenu.xml Options
 }
 to_editor() {
     to_main_menu
-    click_at 0.5 0.474
+    click_button MainMenu.xml Editor
 }
 
 while read -r kind layout state way; do

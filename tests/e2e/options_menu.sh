@@ -26,17 +26,13 @@ changed() {
 }
 
 # Opens the options menu from the main menu, its $1-th entry in this run of the game.
-open_options() { click_until 0.5 0.564 "$DEBUG_LOG" "enter OptionsMenuState: done" "$1"; }
+open_options() { click_until MainMenu.xml Options "$DEBUG_LOG" "enter OptionsMenuState: done" "$1"; }
+# The tab control makes the tabs' buttons, named after their pages.
 click_tab() {
-    case $1 in
-    Video) click_at 0.16 0.143 ;;
-    Graphics) click_at 0.233 0.143 ;;
-    Sound) click_at 0.31 0.143 ;;
-    Controls) click_at 0.385 0.143 ;;
-    esac
+    click_button OptionsMenu_linux.xml "__auto_btn$1Tab"
     sleep 0.3
 }
-click_save() { click_at 0.764 0.887; }
+click_save() { click_button OptionsMenu_linux.xml Save; }
 
 # ---- bindings and graphics ----
 start_game
@@ -46,15 +42,15 @@ screenshot Video
 [ "$(size_of "$SHOT")" = "800 x 600" ] || fail "the window is $(size_of "$SHOT"), not the configured 800 x 600"
 
 click_tab Controls
-click_at 0.582 0.337  # Accelerate: waits for a key
+click_button OptionsMenu_linux.xml Accelerate  # waits for a key
 sleep 0.3
 press_key_here w
 click_tab Graphics
-click_at 0.35 0.281  # Shadows
-click_at 0.335 0.41  # HDR
-click_at 0.72 0.217  # Vegetation
+click_button OptionsMenu_linux.xml Shadows
+click_button OptionsMenu_linux.xml HDR
+click_button OptionsMenu_linux.xml Vegetation
 screenshot GraphicsOff
-click_until 0.764 0.887 "$DEBUG_LOG" "Settings saved to"  # Save
+click_until OptionsMenu_linux.xml Save "$DEBUG_LOG" "Settings saved to"
 grep -q "restarting" "$DEBUG_LOG" && fail "bindings and graphics switches restarted the engine"
 grep -q '<Accelerate type="1" data="17" />' "$SETTINGS" || fail "Accelerate is not W in the settings file"
 grep -q '<Shadow enable="false"' "$SETTINGS" || fail "shadows are not off in the settings file"
@@ -62,8 +58,8 @@ grep -q '<HDR enable="false"' "$SETTINGS" || fail "HDR is not off in the setting
 grep -q '<Vegetation enable="false"' "$SETTINGS" || fail "vegetation is not off in the settings file"
 grep -q '<Resolution value="800 x 600" />' "$SETTINGS" || fail "the resolution changed"
 
-click_until 0.5 0.383 "$OGRE_LOG" "enter LevelMenuState: done!"  # Play
-click_until 0.76 0.853 "$OGRE_LOG" "Creating World"  # Next: the first track
+click_until MainMenu.xml Play "$OGRE_LOG" "enter LevelMenuState: done!"
+click_until LevelMenu.xml Next "$OGRE_LOG" "Creating World"  # the first track
 wait_for "$OGRE_LOG" "LoadState: the race runs" 1 60
 grep -q "Race graphics: shadows off, HDR off, vegetation off" "$OGRE_LOG" || fail "the race was not built without them"
 ! grep -q "Creating HDR Effect" "$OGRE_LOG" || fail "the race made the HDR effect"
@@ -115,9 +111,9 @@ end_race
 start_game
 wait_for "$DEBUG_LOG" "first frame after"
 open_options 1
-click_at 0.709 0.285  # open the resolution list: 1024 x 768, then the window's 800 x 600
+click_button OptionsMenu_linux.xml Resolution/__auto_button__  # the list: 1024 x 768, then the window's 800 x 600
 sleep 0.5
-click_at 0.5 0.34
+click_row OptionsMenu_linux.xml Resolution/__auto_droplist__ 0
 sleep 0.3
 click_save
 wait_for "$DEBUG_LOG" "restarting the engine"

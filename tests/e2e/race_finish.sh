@@ -32,8 +32,8 @@ start_game
 wait_for "$DEBUG_LOG" "first frame after"
 click_play
 wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
-click_at 0.3 0.252  # TestLoop, the third built-in track
-click_at 0.76 0.853  # Next
+click_row LevelMenu.xml MapList 2  # TestLoop, the third built-in track
+click_button LevelMenu.xml Next
 wait_for "$OGRE_LOG" "LoadState: the race runs on ../media/maps/TestLoop.map" 1 120
 
 # 1. The countdown's digits (yellow, in the middle): shot again until a drawn frame shows
@@ -93,14 +93,14 @@ awk "BEGIN { d = $ms / 1000 + $after - $span; exit !($after >= 3 && d >= 0 && d 
 # during the countdown, which may end first on a fast machine: the neural drivers would then
 # take the car off the road for a moment, and the PID driver never finds it again; the
 # restart puts the car back.
-click_at 0.332 0.853  # Race again
+click_button HighscoreMenu.xml RaceAgain
 wait_for "$OGRE_LOG" "Race restarted" 1
 select_driver 0
 wait_for "$DEBUG_LOG" "^Race started" 2
 press_key Escape
 wait_for "$OGRE_LOG" "In-game menu requested" 1
 shoot_until ingame_menu 20 '! race_frame' "no in-game menu on the display"
-click_at $IN_GAME_RESTART
+click_button InGameMenu.xml Restart
 wait_for "$OGRE_LOG" "Race restarted" 2
 wait_for "$DEBUG_LOG" "^Race started" 3
 shoot_until start_again 20 'race_frame && [ "$(count_pixels 300 150 200 120 230 190 0 255 240 110)" -lt 50 ]' \
@@ -163,7 +163,7 @@ shoot_until dialog_closed 20 '[ "$(count_pixels 260 315 280 70 230 190 100 255 2
     "the dialog stays open after OK"
 
 # 6. The table's Main menu -> Escape quits.
-click_at $HIGH_SCORE_MAIN_MENU
+click_button HighscoreMenu.xml MainMenu
 wait_for "$OGRE_LOG" "load layout MainMenu.xml" 2
 shoot_until main_menu 20 '! race_frame && [ "$(count_pixels 0 350 200 100 0 50 0 90 255 70)" -gt 5000 ]' \
     "no main menu on the display"

@@ -38,8 +38,8 @@ click_play
 wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
 grep -q "skipped.*Sprint.map" "$OGRE_LOG" && fail "the level menu skipped the track: $(grep "skipped.*Sprint" "$OGRE_LOG")"
 # The player's tracks follow the three built-in ones: Sprint is the fourth row.
-click_at 0.3 0.285
-click_at 0.76 0.853  # Next
+click_row LevelMenu.xml MapList 3
+click_button LevelMenu.xml Next
 wait_for "$OGRE_LOG" "LoadState: the race runs on .*/maps/Sprint.map" 1 120
 
 # 1. The PID driver drives the first race to the finish: rank 1, and the name dialog opens.
@@ -85,7 +85,7 @@ read -r _ _ _ _ _ _ _ span <<<"$ghost"
 
 # 3. Race again: the player keeps the car at the start, and the ghost plays the whole run, its
 # last frame reached when the race clock shows the recording's span.
-click_until 0.332 0.853 "$OGRE_LOG" "Race restarted" 1 5
+click_until HighscoreMenu.xml RaceAgain "$OGRE_LOG" "Race restarted" 1 5
 select_driver 0
 # On a busy machine the presses can come after the start signal, with a computer driver on the
 # way moving the car: once the race runs (no restart during the countdown), the in-game menu's
@@ -96,7 +96,7 @@ press_key Escape
 wait_for "$OGRE_LOG" "In-game menu requested" 1
 starts=$(count_in "$DEBUG_LOG" "^Race started")
 ghost_ends=$(count_in "$DEBUG_LOG" "^Ghost at its last frame")
-click_until $IN_GAME_RESTART "$OGRE_LOG" "Race restarted" 2 5
+click_until InGameMenu.xml Restart "$OGRE_LOG" "Race restarted" 2 5
 wait_for "$DEBUG_LOG" "^Race started" $((starts + 1))
 wait_for "$DEBUG_LOG" "^Ghost at its last frame" $((ghost_ends + 1)) 120
 ghost_end=$(grep "^Ghost at its last frame" "$DEBUG_LOG" | tail -n 1)
@@ -111,7 +111,7 @@ awk "BEGIN { d = $run - $span; exit !(d > -0.001 && d < 0.001) }" ||
 # 4. Escape -> the in-game menu -> Main menu -> Escape quits.
 press_key Escape
 wait_for "$OGRE_LOG" "In-game menu requested" 2
-click_until $IN_GAME_MAIN_MENU "$OGRE_LOG" "load layout MainMenu.xml" 2 5
+click_until InGameMenu.xml MainMenu "$OGRE_LOG" "load layout MainMenu.xml" 2 5
 press_key Escape
 wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "the game ended with status $EXIT_STATUS"

@@ -27,7 +27,7 @@ close_and_check "closed at the main menu"
 start_afresh
 click_play
 wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
-click_at 0.76 0.853  # Next: the first track
+click_button LevelMenu.xml Next  # the first track
 wait_for "$DEBUG_LOG" "^Race started" 1 90
 # The learning driver, driver 3, takes the car and records what it does.
 select_driver 3
