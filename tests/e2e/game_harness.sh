@@ -156,7 +156,7 @@ wait_for_exit() {
 }
 
 # The number of lines in file $1 matching $2 (0 for a file not yet written).
-count_in() { grep -c -- "$2" "$1" 2>/dev/null || true; }
+count_in() { if [ -f "$1" ]; then grep -c -- "$2" "$1" || true; else echo 0; fi; }
 
 # Waits (up to $4 s) until file $1 holds more than $3 lines matching $2; 1 when it never does.
 wait_for_more() {
