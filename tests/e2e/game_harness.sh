@@ -290,7 +290,7 @@ median() {
 # its centre; with "<fx> <fy>", the point at those fractions of its area; with "row <n>", the
 # middle of a list's n-th row (from 0). CEGUI lays the layout out at the game window's size, so
 # title bars, tab rows and list rows are where the game draws them. Windows are named as in the
-# layout; the parts a widget makes itself as tools/quillmor_layout_point's opening says.
+# layout; the parts a widget makes itself as tests/e2e/LayoutPoint.cpp's opening says.
 layout_point() {
     local window
     window=$(game_window)
