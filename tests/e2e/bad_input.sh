@@ -8,7 +8,7 @@ start_xvfb
 start_to_menu() {
     local what=$1
     start_game
-    wait_for_log "first frame after"
+    wait_for "$DEBUG_LOG" "first frame after"
     click_quit
     wait_for_exit 60
     [ "$EXIT_STATUS" = 0 ] || fail "$what: exit status $EXIT_STATUS"
@@ -100,7 +100,7 @@ old_umask=$(umask)
 umask 000
 start_game
 umask "$old_umask"
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 press_key F8
 wait_for_file "$BIN_DIR/screenshot_2.png"
 [ "$(stat -c %a "$BIN_DIR/screenshot_2.png")" = 644 ] || fail "screenshot mode $(stat -c %a "$BIN_DIR/screenshot_2.png")"
@@ -111,7 +111,7 @@ echo "ok: screenshot mode and symbolic link"
 mv "$BIN_DIR" "$WORK/run/gone"
 rm -rf "$WORK/run/gone"
 press_key F8
-wait_for_log "screenshot not written"
+wait_for "$DEBUG_LOG" "screenshot not written"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on F8 in a folder it can't write"
 click_quit
 wait_for_exit 60

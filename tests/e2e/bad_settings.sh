@@ -10,7 +10,7 @@ check_settings() {
     printf '%s' "$content" >"$USER_DIR/quillmor.cfg"
     cp "$USER_DIR/quillmor.cfg" "$WORK/original.cfg"
     start_game
-    wait_for_log "first frame after"
+    wait_for "$DEBUG_LOG" "first frame after"
     grep -q -- "$expected_log" "$DEBUG_LOG" || fail "$what: no log line '$expected_log'"
     click_quit
     wait_for_exit 20

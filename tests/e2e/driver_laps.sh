@@ -40,13 +40,13 @@ summary=""
 for track in "${TRACKS[@]}"; do
     for driver in "${DRIVERS[@]}"; do
         race=$((race + 1))
-        wait_for_output "race ready" "$race" 120
+        wait_for "$WORK/stdout" "race ready" "$race" 120
         send_command "timescale $COUNTDOWN_SCALE" "^timescale"
         select_driver "$driver"
         [ "$(count_in "$DEBUG_LOG" "^Race started")" -lt "$race" ] ||
             fail "$track: the countdown ended before driver $driver had the car"
         send_command "timescale $RACE_SCALE" "^timescale"
-        wait_for_log_by_race_clock "$LAP_LIMIT" "$race" "^Finish at" ||
+        wait_for_by_race_clock "$DEBUG_LOG" "^Finish at" "$race" "$LAP_LIMIT" ||
             fail "$track: ${DRIVER_NAMES[$driver]} did not finish within ${LAP_LIMIT}s of race time (last: $(grep "^speed " "$WORK/stdout" | tail -n 1))"
         lap=$(grep "^Finish at" "$DEBUG_LOG" | sed -n "${race}p" | sed 's/^Finish at \([0-9:]*\).*/\1/')
         gates=$(awk -v race="$race" '/^Race started/ { ++n } n == race && /^Checkpoint [0-9]* at/ { ++g } END { print g + 0 }' "$DEBUG_LOG")

@@ -14,13 +14,13 @@ KEEP_LOGS_DIR="$BUILD_DIR/e2e-shots/driver_takeover"
 start_xvfb
 RACE_RESOLUTION="640 x 480" start_race "$TRACK" \
     '<Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><AdvancedSky enable="false"/>'
-wait_for_log "^Race started" 60
+wait_for "$DEBUG_LOG" "^Race started" 1 60
 
 # The player: full throttle through the first checkpoint, then three seconds at full left
 # lock onto the grass.
 xdotool mousemove --window "$(game_window)" 20 20
 xdotool keydown Up
-wait_for_log_by_race_clock 30 1 "^Checkpoint 1 at" || { xdotool keyup Up; fail "the player never reached checkpoint 1"; }
+wait_for_by_race_clock "$DEBUG_LOG" "^Checkpoint 1 at" 1 30 || { xdotool keyup Up; fail "the player never reached checkpoint 1"; }
 xdotool keyup Up
 hold_keys_for 3 Up Left
 echo "the player left the road: $(grep "^speed " "$WORK/stdout" | tail -n 1)"
@@ -42,7 +42,7 @@ echo "put back: $put_back"
 select_driver 1
 taken=$(current_race_time)
 send_command "timescale 10" "^timescale"
-wait_for_log_by_race_clock "$(awk -v t="$taken" -v limit="$LIMIT" 'BEGIN { print t + limit }')" 1 "^Finish at" ||
+wait_for_by_race_clock "$DEBUG_LOG" "^Finish at" 1 "$(awk -v t="$taken" -v limit="$LIMIT" 'BEGIN { print t + limit }')" ||
     fail "the PID driver did not finish within ${LIMIT}s of race time after the take-over (last: $(grep "^speed " "$WORK/stdout" | tail -n 1))"
 finish=$(grep "^Finish at" "$DEBUG_LOG")
 grep "^Checkpoint\|^Finish" "$DEBUG_LOG"

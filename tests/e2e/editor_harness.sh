@@ -1,11 +1,10 @@
 # Shared by the scripts that lay a track in the editor with the mouse. Source it after
 # game_harness.sh.
 
-# The editor's panes in fractions of the window (EditorMenu.xml): the track pane from
-# (0.02, 0.03), 20 x 16 cells of 0.03 x 0.04; the palette from (0.7, 0.03), 5 x 10 cells of
-# 0.04 x 0.052.
-grid_cell() { click_at "$(awk "BEGIN{print 0.02 + 0.03 * ($1 + 0.5)}")" "$(awk "BEGIN{print 0.03 + 0.04 * ($2 + 0.5)}")"; }
-palette_cell() { click_at "$(awk "BEGIN{print 0.7 + 0.04 * ($1 + 0.5)}")" "$(awk "BEGIN{print 0.03 + 0.052 * ($2 + 0.5)}")"; }
+# The editor draws its cells itself over two windows of its layout: the track pane, 20 x 16
+# cells, and the palette, 5 x 10. Cell ($1, $2) counts from the top left.
+grid_cell() { click_button EditorMenu.xml TrackGridPaneDummy "$(awk "BEGIN{print ($1 + 0.5) / 20}")" "$(awk "BEGIN{print ($2 + 0.5) / 16}")"; }
+palette_cell() { click_button EditorMenu.xml SelectorGridPaneDummy "$(awk "BEGIN{print ($1 + 0.5) / 5}")" "$(awk "BEGIN{print ($2 + 0.5) / 10}")"; }
 # The track pane's pixel rectangle (x y w h) at 1024 x 768.
 TRACK_PANE="21 24 613 490"
 

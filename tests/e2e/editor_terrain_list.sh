@@ -17,25 +17,25 @@ LIST="$WORK/run/media/terrain/TerrainList.xml"
 cp "$BUILD_DIR/media/terrain/TerrainList.xml" "$LIST"
 
 start_game
-wait_for_log "first frame after"
-click_at 0.5 0.474  # Editor
-wait_for_ogre_log "enter EditorMenuState: done!"
+wait_for "$DEBUG_LOG" "first frame after"
+click_button MainMenu.xml Editor
+wait_for "$OGRE_LOG" "enter EditorMenuState: done!"
 
 head -c 40 "$BUILD_DIR/media/terrain/TerrainList.xml" >"$LIST"
-click_at 0.22 0.83  # Terrain
-wait_for_ogre_log "EditorMenuState: The terrain list could not be read"
+click_button EditorMenu.xml Terrain
+wait_for "$OGRE_LOG" "EditorMenuState: The terrain list could not be read"
 press_key_here Return  # the error's OK
 sleep 0.5
 
 cp "$BUILD_DIR/media/terrain/TerrainList.xml" "$LIST"
-click_at 0.22 0.83  # Terrain
+click_button EditorMenu.xml Terrain
 sleep 0.5
 press_key_here Return  # OK: the first terrain
 sleep 0.5
 [ "$(count_in "$OGRE_LOG" "EditorMenuState: The terra")" -eq 1 ] ||
     fail "the mended list was refused: $(grep "EditorMenuState: The terra" "$OGRE_LOG")"
 press_key Escape  # no dialog open: back to the main menu
-wait_for_ogre_log "load layout MainMenu.xml" 2
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 2
 kill "$GAME_PID"
 wait_for_exit 20
 echo "PASS"

@@ -16,32 +16,31 @@ rm -f "$BIN_DIR"/screenshot_*.png
 SHOT_SETTLE=0.4
 SHOTS_DIR=${KEEP_SHOTS:-}
 
-# The scroll bars' arrows are small: clicked at points inside them for the pointer read exactly
-# or a few pixels up and left, as the game reads it under Xvfb.
-click_pixel() { click_at "$(awk "BEGIN{print ($1 + 0.5) / 1024}")" "$(awk "BEGIN{print ($2 + 0.5) / 768}")"; }
-arrow_left() { click_pixel 29 531; }
-arrow_right() { click_pixel 632 531; }
-arrow_up() { click_pixel 653 31; }
-arrow_down() { click_pixel 653 513; }
+# The scroll bars' arrows (parts the scroll bars make) are small: clicked towards their bottom
+# right, for the pointer read exactly or a few pixels up and left, as the game reads it under Xvfb.
+arrow_left() { click_button EditorMenu.xml ScrollBarH/__auto_decbtn__ 0.85 0.8; }
+arrow_right() { click_button EditorMenu.xml ScrollBarH/__auto_incbtn__ 0.85 0.8; }
+arrow_up() { click_button EditorMenu.xml ScrollBarV/__auto_decbtn__ 0.85 0.8; }
+arrow_down() { click_button EditorMenu.xml ScrollBarV/__auto_incbtn__ 0.85 0.8; }
 # The preview's pixel rectangle (x y w h) at 1024 x 768.
 PREVIEW="692 446 256 256"
 MAPS="$USER_DIR/maps"
 
 start_game
-wait_for_log "first frame after"
-click_at 0.5 0.474  # Editor
-wait_for_ogre_log "enter EditorMenuState: done!"
+wait_for "$DEBUG_LOG" "first frame after"
+click_button MainMenu.xml Editor
+wait_for "$OGRE_LOG" "enter EditorMenuState: done!"
 
-click_at 0.5 0.83  # Save, with nothing on the track
-wait_for_ogre_log "EditorMenuState: The track has to consist of at least a start"
+click_button EditorMenu.xml Save  # with nothing on the track
+wait_for "$OGRE_LOG" "EditorMenuState: The track has to consist of at least a start"
 press_key_here Escape  # only OK closes the error dialog: Escape leaves the editor
-wait_for_ogre_log "load layout MainMenu.xml" 2
-click_at 0.5 0.474  # Editor
-wait_for_ogre_log "enter EditorMenuState: done!" 2
-click_at 0.5 0.83  # Save, with nothing on the track
-wait_for_ogre_log "EditorMenuState: The track has to consist of at least a start" 2
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 2
+click_button MainMenu.xml Editor
+wait_for "$OGRE_LOG" "enter EditorMenuState: done!" 2
+click_button EditorMenu.xml Save  # with nothing on the track
+wait_for "$OGRE_LOG" "EditorMenuState: The track has to consist of at least a start" 2
 press_key_here Return  # OK: the error dialog closes, the editor stays
-click_at 0.22 0.83  # Terrain: the list starts with Desert
+click_button EditorMenu.xml Terrain  # the list starts with Desert
 sleep 0.5
 press_key_here Return
 sleep 0.5
@@ -69,11 +68,11 @@ screenshot  # 4: back where it was
 moved=$(grid_moved)
 [ "$moved" -lt 50 ] || fail "the arrows do not bring the grid back ($moved pixels differ)"
 
-click_at 0.5 0.83  # Save
+click_button EditorMenu.xml Save
 sleep 0.5
 xdotool type --delay 60 "../E2E"
 press_key_here Return
-wait_for_ogre_log "EditorMenuState: The track name may hold only"
+wait_for "$OGRE_LOG" "EditorMenuState: The track name may hold only"
 press_key_here Return  # OK: the error closes, the save dialog stays
 sleep 0.3
 xdotool key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
@@ -90,25 +89,25 @@ grep -q 'terrain="Desert"' "$MAPS/E2E Test.map" || fail "the track does not keep
 move_pointer 0.3 0.95
 screenshot  # 5: saved, the dialog closed
 
-click_at 0.08 0.93  # Back
-wait_for_ogre_log "load layout MainMenu.xml" 3
+click_button EditorMenu.xml Back
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 3
 click_play
-wait_for_ogre_log "enter LevelMenuState: done!"
+wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
 grep -q "populate MapList: skipped .*E2E Test" "$OGRE_LOG" && fail "the level menu refused the new track"
 # The built-in tracks come first, then the player's: the new one is the fourth.
-click_at 0.3 0.265
+click_row LevelMenu.xml MapList 3
 screenshot  # 6: the level menu with the new track chosen
-click_at 0.76 0.853  # Next
-wait_for_ogre_log "LoadState: the race runs on .*E2E Test.map"
+click_button LevelMenu.xml Next
+wait_for "$OGRE_LOG" "LoadState: the race runs on .*E2E Test.map"
 sleep 2
 screenshot  # 7: the race on the new track
 press_key Escape
 sleep 1
-click_at $IN_GAME_MAIN_MENU  # the in-game menu's main menu
-wait_for_ogre_log "load layout MainMenu.xml" 4
-click_at 0.5 0.474  # Editor
-wait_for_ogre_log "enter EditorMenuState: done!" 3
-click_at 0.36 0.83  # Load
+click_button InGameMenu.xml MainMenu
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 4
+click_button MainMenu.xml Editor
+wait_for "$OGRE_LOG" "enter EditorMenuState: done!" 3
+click_button EditorMenu.xml Load
 sleep 0.5
 screenshot  # 8: the load dialog listing the track
 press_key_here Return
@@ -120,10 +119,10 @@ same=$("$PNG_STATS" "$BIN_DIR/screenshot_1.png" diff "$BIN_DIR/screenshot_9.png"
 
 # Saving over the track asks first; only the answer deletes its ghost.
 echo "ghost" >"$MAPS/E2E Test.sde.shadow"
-click_at 0.5 0.83  # Save: the name box holds the loaded track's name
+click_button EditorMenu.xml Save  # the name box holds the loaded track's name
 sleep 0.5
 press_key_here Return
-wait_for_ogre_log "EditorMenuState: asks before replacing track \"E2E Test\""
+wait_for "$OGRE_LOG" "EditorMenuState: asks before replacing track \"E2E Test\""
 [ -e "$MAPS/E2E Test.sde.shadow" ] || fail "the track was replaced without asking"
 press_key_here Return  # Replace
 for _ in $(seq 100); do [ -e "$MAPS/E2E Test.sde.shadow" ] || break; sleep 0.05; done
@@ -134,15 +133,15 @@ for _ in $(seq 100); do [ -e "$MAPS/E2E Test.sde.shadow" ] || break; sleep 0.05;
 move_pointer 0.3 0.95
 screenshot
 no_dialog=$SHOT
-for opener in "0.5 0.83 Save" "0.36 0.83 Load" "0.22 0.83 Terrain" "0.36 0.83 Load:Escape"; do
-    read -r x y name <<<"$opener"
-    click_at "$x" "$y"
+for name in Save Load Terrain Load:Escape; do
+    button=${name%%:*}
+    click_button EditorMenu.xml "$button"
     sleep 0.5
     move_pointer 0.3 0.95
     screenshot
     covered=$("$PNG_STATS" "$no_dialog" diff "$SHOT" $TRACK_PANE)
     [ "$covered" -gt 1000 ] || fail "$name: no dialog over the track pane ($covered pixels changed)"
-    if [ "${name#*:}" = Escape ]; then press_key_here Escape; else click_at 0.3775 0.537; fi  # the dialog's Back
+    if [ "${name#*:}" = Escape ]; then press_key_here Escape; else click_button "${button}Dialog.xml" "${button}DialogBack"; fi
     move_pointer 0.3 0.95
     screenshot
     left=$("$PNG_STATS" "$no_dialog" diff "$SHOT" $TRACK_PANE)
@@ -150,7 +149,7 @@ for opener in "0.5 0.83 Save" "0.36 0.83 Load" "0.22 0.83 Terrain" "0.36 0.83 Lo
 done
 
 press_key Escape
-wait_for_ogre_log "load layout MainMenu.xml" 5
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 5
 kill "$GAME_PID"
 wait_for_exit 20
 echo "PASS"

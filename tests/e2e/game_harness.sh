@@ -80,17 +80,6 @@ start_game() {
     GAME_PID=$!
 }
 
-# Waits (up to $2 seconds) for a line matching $1 in the debug log.
-wait_for_log() {
-    local pattern=$1 limit=${2:-30}
-    for _ in $(seq $((limit * 20))); do
-        grep -q -- "$pattern" "$DEBUG_LOG" 2>/dev/null && return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for '$pattern'"
-        sleep 0.05
-    done
-    fail "no '$pattern' in the debug log after ${limit}s"
-}
-
 # Polls (up to $4 seconds, never past DEADLINE when a script sets one) until the file $1
 # holds at least $3 lines matching $2; 1 when it never does. A game that ends meanwhile fails
 # the test.
@@ -114,29 +103,27 @@ fail_with_shot() {
     fail "$1; the display then: $KEPT_SHOT"
 }
 
-# Waits (up to $4 seconds, 60 by default) until the file $1 holds at least $3 lines matching $2.
-wait_for_count() {
-    local late=""
+# Waits until the file $1 (the debug log, the engine's log, a driver's output) holds at least
+# $3 lines matching $2 (1 by default), up to $4 seconds (60 by default); fails otherwise.
+wait_for() {
+    local file=$1 pattern=$2 count=${3:-1} limit=${4:-60} late=""
     [ -z "${DEADLINE:-}" ] || late=" (or the run's time is up)"
-    poll_count "$1" "$2" "$3" "${4:-60}" || fail_with_shot "no '$2' ($3) in $(basename "$1") after ${4:-60}s$late"
+    poll_count "$file" "$pattern" "$count" "$limit" ||
+        fail_with_shot "no '$pattern' ($count) in $(basename "$file") after ${limit}s$late"
 }
 
-# Waits until the engine's log holds at least $2 lines matching $1, up to $3 seconds.
-wait_for_ogre_log() {
-    wait_for_count "$OGRE_LOG" "$1" "${2:-1}" "${3:-60}"
-}
-
-# Clicks at ($1, $2) until the file $3 holds $5 lines matching $4 (by default one more than
-# before the first click), waiting $6 seconds (8 by default) after each of three clicks: the
-# first click after a screen appears can come before the game reads the pointer.
+# Clicks the window $2 of the layout $1 until the file $3 holds $5 lines matching $4 (by
+# default one more than before the first click), waiting $6 seconds (8 by default) after each
+# of three clicks: the first click after a screen appears can come before the game reads the
+# pointer.
 click_until() {
-    local x=$1 y=$2 file=$3 pattern=$4 count=${5:-} wait=${6:-8}
+    local layout=$1 button=$2 file=$3 pattern=$4 count=${5:-} wait=${6:-8}
     [ -n "$count" ] || count=$(($(count_in "$file" "$pattern") + 1))
     for _ in 1 2 3; do
-        click_at "$x" "$y"
+        click_button "$layout" "$button"
         poll_count "$file" "$pattern" "$count" "$wait" && return 0
     done
-    fail_with_shot "clicks at $x $y: no '$pattern' ($count) in $(basename "$file")"
+    fail_with_shot "clicks on $button ($layout): no '$pattern' ($count) in $(basename "$file")"
 }
 
 wait_for_file() {
@@ -170,7 +157,7 @@ wait_for_exit() {
 }
 
 # The number of lines in file $1 matching $2 (0 for a file not yet written).
-count_in() { grep -c -- "$2" "$1" 2>/dev/null || true; }
+count_in() { if [ -f "$1" ]; then grep -c -- "$2" "$1" || true; else echo 0; fi; }
 
 # Waits (up to $4 s) until file $1 holds more than $3 lines matching $2; 1 when it never does.
 wait_for_more() {
@@ -300,23 +287,40 @@ median() {
     sort -n | awk '{ v[NR] = $1 } END { if (!NR) print "n/a"; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# Clicks at a point given in fractions of the window.
-click_at() {
-    local window width height
+# Where a window of a menu layout in media/gui lies on the game's screen now, "x y" in pixels:
+# its centre; with "<fx> <fy>", the point at those fractions of its area; with "row <n>", the
+# middle of a list's n-th row (from 0). CEGUI lays the layout out at the game window's size, so
+# title bars, tab rows and list rows are where the game draws them. Windows are named as in the
+# layout; the parts a widget makes itself as tests/e2e/LayoutPoint.cpp's opening says.
+layout_point() {
+    local window
     window=$(game_window)
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove --window "$window" "$(awk "BEGIN{print int($1*$WIDTH)}")" "$(awk "BEGIN{print int($2*$HEIGHT)}")"
+    "$BUILD_DIR/tools/quillmor_layout_point" "$BUILD_DIR/media/gui" "$WIDTH" "$HEIGHT" "$@"
+}
+
+# Clicks at the pixel ($1, $2) of the game's window.
+click_pixel() {
+    local window
+    window=$(game_window)
+    xdotool mousemove --window "$window" "$1" "$2"
     sleep 0.2
     xdotool mousedown 1
     sleep 0.1
     xdotool mouseup 1
 }
 
-# The main menu's buttons, in fractions of the window.
-click_play() { click_at 0.5 0.383; }
-click_quit() { click_at 0.5 0.655; }
-# The in-game menu's buttons, side by side (x y).
-IN_GAME_RESTART="0.5 0.515"
-IN_GAME_MAIN_MENU="0.695 0.515"
-# The high-score table's way back to the main menu.
-HIGH_SCORE_MAIN_MENU="0.668 0.853"
+# Clicks the window $2 of the layout $1 (at the point layout_point names for "$@").
+click_button() {
+    local point
+    point=$(layout_point "$@") || fail "no window '$2' in $1 to click"
+    # shellcheck disable=SC2086
+    click_pixel $point
+}
+
+# Clicks the row $3 (from 0) of the list $2 in the layout $1.
+click_row() { click_button "$1" "$2" row "$3"; }
+
+# The main menu's buttons.
+click_play() { click_button MainMenu.xml Play; }
+click_quit() { click_button MainMenu.xml Quit; }

@@ -12,27 +12,27 @@ rm -f "$BIN_DIR"/screenshot_*.png
 SHOT_SETTLE=0.4
 
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 screenshot  # 1: main menu
 click_play
-wait_for_ogre_log "enter LevelMenuState: done!"
+wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
 grep -q "populate MapList: skipped .*Broken.map" "$OGRE_LOG" || fail "the damaged track was not named in the log"
 screenshot  # 2: level menu, first track
-click_at 0.3 0.216  # second track in the list
+click_row LevelMenu.xml MapList 1  # the second track
 screenshot  # 3: level menu, second track chosen
 changed=$("$PNG_STATS" "$BIN_DIR/screenshot_2.png" diff "$BIN_DIR/screenshot_3.png" 560 150 300 300)
 [ "$changed" -gt 1000 ] || fail "the picture did not change with the track ($changed pixels)"
 
-click_at 0.24 0.853  # Back
-wait_for_ogre_log "load layout MainMenu.xml" 2
+click_button LevelMenu.xml Back
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 2
 click_play
-wait_for_ogre_log "enter LevelMenuState: done!" 2
-click_at 0.3 0.216
-click_at 0.76 0.853  # Next
-wait_for_ogre_log "Creating World..."
-wait_for_ogre_log "Building Track..."
-wait_for_ogre_log "LoadState: the race runs" 
-wait_for_log "^Race started" 60
+wait_for "$OGRE_LOG" "enter LevelMenuState: done!" 2
+click_row LevelMenu.xml MapList 1
+click_button LevelMenu.xml Next
+wait_for "$OGRE_LOG" "Creating World..."
+wait_for "$OGRE_LOG" "Building Track..."
+wait_for "$OGRE_LOG" "LoadState: the race runs" 
+wait_for "$DEBUG_LOG" "^Race started" 1 60
 screenshot  # 4: the race, the car standing at the start
 
 # The accelerator held moves the car: the display's speed (white, at the bottom right) grows
@@ -55,9 +55,9 @@ xdotool keyup Up
 
 # The clean way out: Escape -> the in-game menu -> Main menu -> Escape quits with status 0.
 press_key Escape
-wait_for_ogre_log "In-game menu requested"
-click_at $IN_GAME_MAIN_MENU
-wait_for_ogre_log "load layout MainMenu.xml" 3
+wait_for "$OGRE_LOG" "In-game menu requested"
+click_button InGameMenu.xml MainMenu
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 3
 press_key Escape
 wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "the game ended with status $EXIT_STATUS"

@@ -104,37 +104,37 @@ Please report this error in the Quillmor forum.
     echo "ok: $layout $kind"
 }
 
-to_main_menu() { wait_for_log "first frame after"; }
+to_main_menu() { wait_for "$DEBUG_LOG" "first frame after"; }
 to_level_menu() {
     to_main_menu
     click_play
 }
 to_loading() {
     to_level_menu
-    wait_for_ogre_log "enter LevelMenuState: done!"
-    click_at 0.76 0.853  # Next: the first track
+    wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
+    click_button LevelMenu.xml Next  # the first track
 }
 to_in_game_menu() {
     to_loading
-    wait_for_log "^Race started" 90
+    wait_for "$DEBUG_LOG" "^Race started" 1 90
     press_key Escape
 }
 to_high_score_menu() {
     to_level_menu
-    wait_for_ogre_log "enter LevelMenuState: done!"
-    click_at 0.3 0.285  # the player's Sprint, after the three built-in tracks
-    click_at 0.76 0.853  # Next
-    wait_for_log "^Race started" 90
+    wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
+    click_row LevelMenu.xml MapList 3  # the player's Sprint, after the three built-in tracks
+    click_button LevelMenu.xml Next
+    wait_for "$DEBUG_LOG" "^Race started" 1 90
     select_driver 1
-    wait_for_log "^Finish at" 180
+    wait_for "$DEBUG_LOG" "^Finish at" 1 180
 }
 to_options() {
     to_main_menu
-    click_at 0.5 0.564
+    click_button MainMenu.xml Options
 }
 to_editor() {
     to_main_menu
-    click_at 0.5 0.474
+    click_button MainMenu.xml Editor
 }
 
 while read -r kind layout state way; do

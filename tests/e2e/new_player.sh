@@ -34,61 +34,59 @@ to_main_menu_from_race() {
     local menus
     menus=$(count_in "$OGRE_LOG" "In-game menu requested")
     press_key Escape
-    wait_for_count "$OGRE_LOG" "In-game menu requested" $((menus + 1)) 30
+    wait_for "$OGRE_LOG" "In-game menu requested" $((menus + 1)) 30
     shoot_until "$1_paused" 20 '! race_frame' "no in-game menu on the display"
-    click_until $IN_GAME_MAIN_MENU "$OGRE_LOG" "$MAIN_MENU_LAYOUT"
+    click_until InGameMenu.xml MainMenu "$OGRE_LOG" "$MAIN_MENU_LAYOUT"
 }
 
 # ---- 1. the main menu, as a new player first sees it (no settings file yet) ----
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 move_pointer 0.9 0.9
 shoot_until main_menu 20 '[ "$(count_pixels 0 350 200 100 0 50 0 90 255 70)" -gt 5000 ]' "no main menu on the display"
 
 # ---- 2. Options: the costly effects off (software GL draws the races fast enough then) ----
-click_until 0.5 0.564 "$DEBUG_LOG" "enter OptionsMenuState: done"
+click_until MainMenu.xml Options "$DEBUG_LOG" "enter OptionsMenuState: done"
 screenshot options_video
-click_at 0.233 0.143  # the Graphics tab
+click_button OptionsMenu_linux.xml __auto_btnGraphicsTab  # the tab control's button
 sleep 0.3
 screenshot options_graphics
-click_at 0.35 0.281   # Shadows
-click_at 0.335 0.41   # HDR
-click_at 0.35 0.474   # Motion blur
-click_at 0.37 0.539   # Advanced sky
-click_at 0.72 0.217   # Vegetation
+click_button OptionsMenu_linux.xml Shadows
+click_button OptionsMenu_linux.xml HDR
+click_button OptionsMenu_linux.xml MotionBlur
+click_button OptionsMenu_linux.xml AdvancedSky
+click_button OptionsMenu_linux.xml Vegetation
 move_pointer 0.9 0.97
 screenshot options_effects_off
-click_until 0.764 0.887 "$DEBUG_LOG" "Settings saved to"  # Save
+click_until OptionsMenu_linux.xml Save "$DEBUG_LOG" "Settings saved to"
 for effect in Shadow HDR MotionBlur AdvancedSky Vegetation; do
     grep -q "<$effect enable=\"false\"" "$SETTINGS" || fail "$effect is not off in the settings file"
 done
 grep -q "restarting" "$DEBUG_LOG" && fail "switching effects off restarted the engine"
-wait_for_count "$OGRE_LOG" "$MAIN_MENU_LAYOUT" 2 30
+wait_for "$OGRE_LOG" "$MAIN_MENU_LAYOUT" 2 30
 shoot_until back_in_main_menu 20 '[ "$(count_pixels 0 350 200 100 0 50 0 90 255 70)" -gt 5000 ]' "Save did not lead back to the main menu"
 
 # ---- 3. each built-in track, raced briefly ----
-# The level menu's rows (fractions of the window) of DesertRun, FigureEight, TestLoop, then
-# the player's first track.
-row_y() { awk "BEGIN{print 0.185 + 0.026 * $1}"; }
-# Races the level menu's row $1, the track $2 (shots named $3, or after the track).
+# Races the level menu's row $1 (DesertRun, FigureEight, TestLoop, then the player's first
+# track), the track $2 (shots named $3, or after the track).
 race_track() {
     local row=$1 name=$2 shot_name=${3:-$2}
     local races
     races=$(count_in "$DEBUG_LOG" "^Race started")
-    click_until 0.5 0.383 "$OGRE_LOG" "enter LevelMenuState: done!"  # Play
-    click_at 0.3 "$(row_y "$row")"
+    click_until MainMenu.xml Play "$OGRE_LOG" "enter LevelMenuState: done!"
+    click_row LevelMenu.xml MapList "$row"
     # A stray click in the list's empty part keeps the chosen track (highlighted in blue).
-    [ "$row" = 0 ] && click_at 0.3 0.6
+    [ "$row" = 0 ] && click_button LevelMenu.xml MapList 0.5 0.8
     move_pointer 0.9 0.97
     shoot_until "level_menu_$shot_name" 10 "[ \"\$(count_pixels 150 $((133 + 20 * row)) 300 16 50 50 150 90 90 200)\" -gt 3000 ]" \
         "the level menu does not show $name chosen"
     local loads
     loads=$(count_in "$OGRE_LOG" "LoadState: the race runs")
-    click_until 0.76 0.853 "$OGRE_LOG" "Creating World"  # Next
-    wait_for_count "$OGRE_LOG" "LoadState: the race runs" $((loads + 1)) 90
+    click_until LevelMenu.xml Next "$OGRE_LOG" "Creating World"
+    wait_for "$OGRE_LOG" "LoadState: the race runs" $((loads + 1)) 90
     grep "LoadState: the race runs" "$OGRE_LOG" | tail -n 1 | grep -q "/$name.map" ||
         fail "the level menu's row $row did not load $name: $(grep "LoadState: the race runs" "$OGRE_LOG" | tail -n 1)"
-    wait_for_count "$DEBUG_LOG" "^Race started" $((races + 1)) 90
+    wait_for "$DEBUG_LOG" "^Race started" $((races + 1)) 90
 }
 drive_briefly() {
     local name=$1
@@ -132,7 +130,7 @@ for track in 0:DesertRun 1:FigureEight 2:TestLoop; do
 done
 
 # ---- 4. the editor: a new track laid with the mouse and saved under a new name ----
-click_until 0.5 0.474 "$OGRE_LOG" "enter EditorMenuState: done!"  # Editor
+click_until MainMenu.xml Editor "$OGRE_LOG" "enter EditorMenuState: done!"
 move_pointer 0.3 0.95
 screenshot editor_empty
 lay_straight_track
@@ -140,26 +138,26 @@ move_pointer 0.3 0.95
 screenshot editor_track_laid
 laid=$("$PNG_STATS" "$SHOTS_DIR/$(printf %02d "$((shots - 1))")_editor_empty.png" diff "$SHOT" $TRACK_PANE)
 [ "$laid" -gt 2000 ] || fail "the tiles laid with the mouse do not show on the grid ($laid pixels changed)"
-click_at 0.5 0.83  # Save
+click_button EditorMenu.xml Save
 sleep 0.5
-click_at 0.5 0.4   # the name box
+click_button SaveDialog.xml SaveDialogMapname
 xdotool type --delay 60 "$TRACK_NAME"
 move_pointer 0.9 0.97
 screenshot editor_save_dialog
-click_at 0.62 0.53  # the dialog's Save
+click_button SaveDialog.xml SaveDialogSave
 wait_for_file "$MAPS/$TRACK_NAME.map"
 [ "$(grep -c '<TrackObject' "$MAPS/$TRACK_NAME.map")" -eq 6 ] || fail "the track file does not hold the six tiles"
 move_pointer 0.9 0.97
 screenshot editor_saved
-click_until 0.08 0.93 "$OGRE_LOG" "$MAIN_MENU_LAYOUT"  # Back
+click_until EditorMenu.xml Back "$OGRE_LOG" "$MAIN_MENU_LAYOUT"
 
 # ---- 5. the new track raced to the finish by the PID driver ----
 race_track 3 "$TRACK_NAME" own_track
 shoot_until own_track_start 20 'race_frame' "no race frame on the new track"
 select_driver 1
-wait_for_count "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
+wait_for "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
 screenshot own_track_finish
-wait_for_count "$OGRE_LOG" "race over: rank 1" 1 30
+wait_for "$OGRE_LOG" "race over: rank 1" 1 30
 first_time=$(grep "^Finish at" "$DEBUG_LOG" | tail -n 1 | sed 's/^Finish at \([0-9:]*\),.*/\1/')
 # The name dialog (its empty black name box) takes the player's name for rank 1 (in white).
 shoot_until name_dialog 20 '[ "$(count_pixels 345 370 330 38 0 0 0 12 12 12)" -gt 5000 ]' "no name dialog"
@@ -174,9 +172,9 @@ first_ms=$("$RACE_FILES" table "$TABLE" | sed -n 2p | cut -f 3)
 # ---- 6. Race again: the ghost of that run drives ahead of the standing car. Then Escape ->
 # Restart, and the player, holding Up from the countdown on, beats its time ----
 races=$(count_in "$DEBUG_LOG" "^Race started")
-click_until 0.332 0.853 "$OGRE_LOG" "Race restarted"  # Race again
+click_until HighscoreMenu.xml RaceAgain "$OGRE_LOG" "Race restarted"
 select_driver 0
-wait_for_count "$DEBUG_LOG" "^Race started" $((races + 1)) 60
+wait_for "$DEBUG_LOG" "^Race started" $((races + 1)) 60
 shoot_until second_start 20 'race_frame && [ "$(count_pixels 380 190 260 150 230 190 0 255 240 110)" -lt 50 ]' \
     "no race frame after the countdown"
 start_shot=$SHOT
@@ -193,22 +191,22 @@ done
 restarts=$(count_in "$OGRE_LOG" "Race restarted")
 menus=$(count_in "$OGRE_LOG" "In-game menu requested")
 press_key Escape
-wait_for_count "$OGRE_LOG" "In-game menu requested" $((menus + 1)) 30
-click_until $IN_GAME_RESTART "$OGRE_LOG" "Race restarted" $((restarts + 1))
+wait_for "$OGRE_LOG" "In-game menu requested" $((menus + 1)) 30
+click_until InGameMenu.xml Restart "$OGRE_LOG" "Race restarted" $((restarts + 1))
 window=$(game_window)
 xdotool mousemove --window "$window" 20 20
 xdotool keydown Up
 # The checkpoint shows the split against the first run's for 4 s (yellow, above the car).
-wait_for_count "$DEBUG_LOG" "^Checkpoint 1 at .* to the best" 1 60
+wait_for "$DEBUG_LOG" "^Checkpoint 1 at .* to the best" 1 60
 shoot_until second_checkpoint 20 '[ "$(count_pixels 400 70 224 45 230 200 40 255 245 120)" -gt 150 ]' \
     "no difference to the best run on the display at the checkpoint"
-wait_for_count "$DEBUG_LOG" "^Finish at" 2 60
+wait_for "$DEBUG_LOG" "^Finish at" 2 60
 xdotool keyup Up
 second=$(grep "^Finish at" "$DEBUG_LOG" | tail -n 1)
 echo "first run: $first_time; second: $second"
 [[ "$second" == *", rank 1, -"*" to the best" ]] || fail "the second run did not beat the first: $second"
 screenshot second_finish
-wait_for_count "$OGRE_LOG" "race over: rank 1" 2 30
+wait_for "$OGRE_LOG" "race over: rank 1" 2 30
 shoot_until second_name_dialog 20 '[ "$(count_pixels 345 370 330 38 0 0 0 12 12 12)" -gt 5000 ]' "no name dialog for the new record"
 xdotool type --delay 120 Ada
 press_key_here Return
@@ -222,9 +220,9 @@ echo "$table"
 [ "$(sed -n 2p <<<"$table" | cut -f 3)" -lt "$first_ms" ] || fail "rank 1 is not faster than the first run: $table"
 
 # ---- 7. the table's Main menu -> Quit ----
-click_until $HIGH_SCORE_MAIN_MENU "$OGRE_LOG" "$MAIN_MENU_LAYOUT"
+click_until HighscoreMenu.xml MainMenu "$OGRE_LOG" "$MAIN_MENU_LAYOUT"
 shoot_until main_menu_again 20 '[ "$(count_pixels 0 350 200 100 0 50 0 90 255 70)" -gt 5000 ]' "no main menu on the display"
-click_at 0.5 0.655  # Quit
+click_quit
 wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "the game ended with status $EXIT_STATUS"
 ! grep -qiE "error|exception" "$DEBUG_LOG" || fail "errors in the debug log: $(grep -iE "error|exception" "$DEBUG_LOG")"

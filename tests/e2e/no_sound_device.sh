@@ -9,8 +9,8 @@ printf 'pcm.!default { type hw card NoSuchCard }\nctl.!default { type hw card No
 
 start_xvfb
 start_game
-wait_for_log "first frame after"
-wait_for_log "no sound device, sound is off" 10
+wait_for "$DEBUG_LOG" "first frame after"
+wait_for "$DEBUG_LOG" "no sound device, sound is off" 1 10
 [ "$(grep -c "no sound device, sound is off" "$DEBUG_LOG")" = 1 ] || fail "sound-off line not logged exactly once"
 grep -q "the sound drivers said" "$DEBUG_LOG" || fail "the drivers' own words are not in the log"
 grep -q "NoSuchCard" "$DEBUG_LOG" || fail "ALSA's complaint about the card is not in the log"

@@ -26,35 +26,31 @@ changed() {
 }
 
 # Opens the options menu from the main menu, its $1-th entry in this run of the game.
-open_options() { click_until 0.5 0.564 "$DEBUG_LOG" "enter OptionsMenuState: done" "$1"; }
+open_options() { click_until MainMenu.xml Options "$DEBUG_LOG" "enter OptionsMenuState: done" "$1"; }
+# The tab control makes the tabs' buttons, named after their pages.
 click_tab() {
-    case $1 in
-    Video) click_at 0.16 0.143 ;;
-    Graphics) click_at 0.233 0.143 ;;
-    Sound) click_at 0.31 0.143 ;;
-    Controls) click_at 0.385 0.143 ;;
-    esac
+    click_button OptionsMenu_linux.xml "__auto_btn$1Tab"
     sleep 0.3
 }
-click_save() { click_at 0.764 0.887; }
+click_save() { click_button OptionsMenu_linux.xml Save; }
 
 # ---- bindings and graphics ----
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 open_options 1
 screenshot Video
 [ "$(size_of "$SHOT")" = "800 x 600" ] || fail "the window is $(size_of "$SHOT"), not the configured 800 x 600"
 
 click_tab Controls
-click_at 0.582 0.337  # Accelerate: waits for a key
+click_button OptionsMenu_linux.xml Accelerate  # waits for a key
 sleep 0.3
 press_key_here w
 click_tab Graphics
-click_at 0.35 0.281  # Shadows
-click_at 0.335 0.41  # HDR
-click_at 0.72 0.217  # Vegetation
+click_button OptionsMenu_linux.xml Shadows
+click_button OptionsMenu_linux.xml HDR
+click_button OptionsMenu_linux.xml Vegetation
 screenshot GraphicsOff
-click_until 0.764 0.887 "$DEBUG_LOG" "Settings saved to"  # Save
+click_until OptionsMenu_linux.xml Save "$DEBUG_LOG" "Settings saved to"
 grep -q "restarting" "$DEBUG_LOG" && fail "bindings and graphics switches restarted the engine"
 grep -q '<Accelerate type="1" data="17" />' "$SETTINGS" || fail "Accelerate is not W in the settings file"
 grep -q '<Shadow enable="false"' "$SETTINGS" || fail "shadows are not off in the settings file"
@@ -62,14 +58,14 @@ grep -q '<HDR enable="false"' "$SETTINGS" || fail "HDR is not off in the setting
 grep -q '<Vegetation enable="false"' "$SETTINGS" || fail "vegetation is not off in the settings file"
 grep -q '<Resolution value="800 x 600" />' "$SETTINGS" || fail "the resolution changed"
 
-click_until 0.5 0.383 "$OGRE_LOG" "enter LevelMenuState: done!"  # Play
-click_until 0.76 0.853 "$OGRE_LOG" "Creating World"  # Next: the first track
-wait_for_count "$OGRE_LOG" "LoadState: the race runs" 1 60
+click_until MainMenu.xml Play "$OGRE_LOG" "enter LevelMenuState: done!"
+click_until LevelMenu.xml Next "$OGRE_LOG" "Creating World"  # the first track
+wait_for "$OGRE_LOG" "LoadState: the race runs" 1 60
 grep -q "Race graphics: shadows off, HDR off, vegetation off" "$OGRE_LOG" || fail "the race was not built without them"
 ! grep -q "Creating HDR Effect" "$OGRE_LOG" || fail "the race made the HDR effect"
 
 # The running game took the new binding without a restart: W drives the car.
-wait_for_log "Race started" 60
+wait_for "$DEBUG_LOG" "Race started" 1 60
 screenshot Racing
 racing=$SHOT
 # The speed figure (bottom right) and the road with the car (below the countdown).
@@ -98,7 +94,7 @@ wait_for_exit 20
 # (held by the wall clock, a slow machine would draw too few frames for it to), and W does.
 source "$(dirname "$0")/racedriver_harness.sh"
 start_race_as_set TestLoop
-wait_for_log "^Race started" 60
+wait_for "$DEBUG_LOG" "^Race started" 1 60
 from=$(wc -l <"$WORK/stdout")
 hold_keys_for 3 Up
 read -r reports throttle top < <(tail -n +"$((from + 1))" "$WORK/stdout" |
@@ -113,15 +109,15 @@ end_race
 
 # ---- the resolution: a restart at the new size ----
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 open_options 1
-click_at 0.709 0.285  # open the resolution list: 1024 x 768, then the window's 800 x 600
+click_button OptionsMenu_linux.xml Resolution/__auto_button__  # the list: 1024 x 768, then the window's 800 x 600
 sleep 0.5
-click_at 0.5 0.34
+click_row OptionsMenu_linux.xml Resolution/__auto_droplist__ 0
 sleep 0.3
 click_save
-wait_for_log "restarting the engine"
-wait_for_count "$DEBUG_LOG" "first frame after" 2
+wait_for "$DEBUG_LOG" "restarting the engine"
+wait_for "$DEBUG_LOG" "first frame after" 2
 [ "$(grep -c "savePath:" "$DEBUG_LOG")" = 2 ] || fail "no second start in the debug log"
 grep -q '<Resolution value="1024 x 768" />' "$SETTINGS" || fail "the new resolution is not in the settings file"
 sleep 0.5
@@ -136,7 +132,7 @@ open_options 2
 screenshot
 unsaved=$SHOT
 click_save
-wait_for_log "settings not saved"
+wait_for "$DEBUG_LOG" "settings not saved"
 screenshot SaveFailed
 # the message line above the buttons
 [ "$(changed "$unsaved" "$SHOT" 100 600 830 60)" -gt 200 ] || fail "the failed save is not shown"

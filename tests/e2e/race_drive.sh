@@ -53,7 +53,7 @@ escapes=0
 for i in "${!TRACKS[@]}"; do
     track=${TRACKS[$i]}
     n=$((i + 1))
-    wait_for_output "race ready" "$n" 120
+    wait_for "$WORK/stdout" "race ready" "$n" 120
     RACE=$n
     # The accelerator goes down once the countdown has let the car go (phase 20: racing), as a
     # player's does; held through the countdown the car launches at the limiter and spins its wheels.
@@ -78,11 +78,11 @@ for i in "${!TRACKS[@]}"; do
     # held reset key resets once.
     resets=$(count_in "$OGRE_LOG" "Car reset to the last checkpoint")
     xdotool keydown t
-    wait_for_ogre_log "Car reset to the last checkpoint" $((resets + 1))
+    wait_for "$OGRE_LOG" "Car reset to the last checkpoint" $((resets + 1))
     xdotool keyup t
     xdotool key Escape
     escapes=$((escapes + 1))
-    wait_for_ogre_log "In-game menu requested" "$escapes"
+    wait_for "$OGRE_LOG" "In-game menu requested" "$escapes"
     echo next >"$CONTROL"
 done
 wait_for_exit 60

@@ -29,12 +29,12 @@ rm -rf "$SHOTS_DIR"
 mkdir -p "$SHOTS_DIR"
 
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 click_play
-wait_for_ogre_log "enter LevelMenuState: done!"
-click_at 0.3 0.252  # TestLoop, the third built-in track
-click_at 0.76 0.853  # Next
-wait_for_ogre_log "LoadState: the race runs on ../media/maps/TestLoop.map" 1 120
+wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
+click_row LevelMenu.xml MapList 2  # TestLoop, the third built-in track
+click_button LevelMenu.xml Next
+wait_for "$OGRE_LOG" "LoadState: the race runs on ../media/maps/TestLoop.map" 1 120
 
 # 1. The countdown's digits (yellow, in the middle): shot again until a drawn frame shows
 # them, as the start-up frames come first.
@@ -48,7 +48,7 @@ done
 
 # 2. The PID driver takes the car once the race runs; its panel shows at the top right (a
 # dark panel over the sky, the driver's name in tan).
-wait_for_count "$DEBUG_LOG" "^Race started" 1
+wait_for "$DEBUG_LOG" "^Race started" 1
 select_driver 1
 for try in $(seq 20); do
     screenshot ai_driver
@@ -58,11 +58,11 @@ for try in $(seq 20); do
     [ "$try" = 20 ] && fail "the driver's panel does not show ($panel pixels)"
     drop_shot
 done
-wait_for_count "$DEBUG_LOG" "^Checkpoint 1 at" 1 180
-wait_for_count "$DEBUG_LOG" "^Checkpoint 2 at" 1 180
-wait_for_count "$DEBUG_LOG" "^Finish at .*, rank 1" 1 120
+wait_for "$DEBUG_LOG" "^Checkpoint 1 at" 1 180
+wait_for "$DEBUG_LOG" "^Checkpoint 2 at" 1 180
+wait_for "$DEBUG_LOG" "^Finish at .*, rank 1" 1 120
 screenshot finish  # the display as the car is over the line: looked at, not judged
-wait_for_ogre_log "race over: rank 1" 1 30
+wait_for "$OGRE_LOG" "race over: rank 1" 1 30
 finish_text=$(grep "^Finish at" "$DEBUG_LOG" | head -n 1 | sed 's/^Finish at \([0-9:]*\),.*/\1/')
 
 # 3. The name dialog asks for a name (its empty black name box); "Ada" goes in at rank 1
@@ -93,16 +93,16 @@ awk "BEGIN { d = $ms / 1000 + $after - $span; exit !($after >= 3 && d >= 0 && d 
 # during the countdown, which may end first on a fast machine: the neural drivers would then
 # take the car off the road for a moment, and the PID driver never finds it again; the
 # restart puts the car back.
-click_at 0.332 0.853  # Race again
-wait_for_ogre_log "Race restarted" 1
+click_button HighscoreMenu.xml RaceAgain
+wait_for "$OGRE_LOG" "Race restarted" 1
 select_driver 0
-wait_for_count "$DEBUG_LOG" "^Race started" 2
+wait_for "$DEBUG_LOG" "^Race started" 2
 press_key Escape
-wait_for_ogre_log "In-game menu requested" 1
+wait_for "$OGRE_LOG" "In-game menu requested" 1
 shoot_until ingame_menu 20 '! race_frame' "no in-game menu on the display"
-click_at $IN_GAME_RESTART
-wait_for_ogre_log "Race restarted" 2
-wait_for_count "$DEBUG_LOG" "^Race started" 3
+click_button InGameMenu.xml Restart
+wait_for "$OGRE_LOG" "Race restarted" 2
+wait_for "$DEBUG_LOG" "^Race started" 3
 shoot_until start_again 20 'race_frame && [ "$(count_pixels 300 150 200 120 230 190 0 255 240 110)" -lt 50 ]' \
     "no race frame after the restart"
 start_shot=$SHOT
@@ -119,7 +119,7 @@ for try in $(seq 30); do
 done
 # The PID driver follows it to the first checkpoint, which shows the difference to rank 1.
 select_driver 1
-wait_for_count "$DEBUG_LOG" "^Checkpoint 1 at .* to the best" 1 120
+wait_for "$DEBUG_LOG" "^Checkpoint 1 at .* to the best" 1 120
 for try in $(seq 6); do
     screenshot difference
     difference=$(count_pixels 250 75 300 45 230 200 40 255 245 120)
@@ -133,7 +133,7 @@ done
 # (the span checked above), it crosses the line within a frame of the recorded time. The car
 # goes back to the player (and coasts) so that it does not finish first.
 select_driver 0
-wait_for_count "$DEBUG_LOG" "^Ghost at its last frame" 1 120
+wait_for "$DEBUG_LOG" "^Ghost at its last frame" 1 120
 ghost_end=$(grep -m 1 "^Ghost at its last frame" "$DEBUG_LOG")
 echo "$ghost_end"
 read -r race played run < <(sed 's/.* race time \([0-9.]*\) s, \([0-9.]*\) s played of its \([0-9.]*\) s run.*/\1 \2 \3/' <<<"$ghost_end")
@@ -149,8 +149,8 @@ awk "BEGIN { d = $run - $span; exit !(d > -0.001 && d < 0.001) }" ||
 rm "$TABLE"
 mkdir "$TABLE"
 select_driver 1
-wait_for_count "$DEBUG_LOG" "^Finish at" 2 180
-wait_for_ogre_log "race over: rank" 2 30
+wait_for "$DEBUG_LOG" "^Finish at" 2 180
+wait_for "$OGRE_LOG" "race over: rank" 2 30
 grep -q "^Error saving the race results: .*TestLoop.sde: a folder, not a file" "$DEBUG_LOG" ||
     fail "the failed save is not in the debug log"
 shoot_until save_failed 20 '[ "$(count_pixels 260 315 280 70 230 190 100 255 230 160)" -gt 100 ]' \
@@ -163,8 +163,8 @@ shoot_until dialog_closed 20 '[ "$(count_pixels 260 315 280 70 230 190 100 255 2
     "the dialog stays open after OK"
 
 # 6. The table's Main menu -> Escape quits.
-click_at $HIGH_SCORE_MAIN_MENU
-wait_for_ogre_log "load layout MainMenu.xml" 2
+click_button HighscoreMenu.xml MainMenu
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" 2
 shoot_until main_menu 20 '! race_frame && [ "$(count_pixels 0 350 200 100 0 50 0 90 255 70)" -gt 5000 ]' \
     "no main menu on the display"
 press_key Escape

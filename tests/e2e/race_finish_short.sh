@@ -34,21 +34,21 @@ rm -rf "$SHOTS_DIR"
 mkdir -p "$SHOTS_DIR"
 
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 click_play
-wait_for_ogre_log "enter LevelMenuState: done!"
+wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
 grep -q "skipped.*Sprint.map" "$OGRE_LOG" && fail "the level menu skipped the track: $(grep "skipped.*Sprint" "$OGRE_LOG")"
 # The player's tracks follow the three built-in ones: Sprint is the fourth row.
-click_at 0.3 0.285
-click_at 0.76 0.853  # Next
-wait_for_ogre_log "LoadState: the race runs on .*/maps/Sprint.map" 1 120
+click_row LevelMenu.xml MapList 3
+click_button LevelMenu.xml Next
+wait_for "$OGRE_LOG" "LoadState: the race runs on .*/maps/Sprint.map" 1 120
 
 # 1. The PID driver drives the first race to the finish: rank 1, and the name dialog opens.
-wait_for_count "$DEBUG_LOG" "^Race started" 1
+wait_for "$DEBUG_LOG" "^Race started" 1
 select_driver 1
-wait_for_count "$DEBUG_LOG" "^Checkpoint 1 at" 1 90
-wait_for_count "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
-wait_for_ogre_log "race over: rank 1" 1 30
+wait_for "$DEBUG_LOG" "^Checkpoint 1 at" 1 90
+wait_for "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
+wait_for "$OGRE_LOG" "race over: rank 1" 1 30
 finish_text=$(grep -m 1 "^Finish at" "$DEBUG_LOG" | sed 's/^Finish at \([0-9:]*\),.*/\1/')
 
 # 2. The name dialog (its empty black name box) takes "Ada", but a folder stands where the
@@ -60,7 +60,7 @@ mv "$TABLE" "$WORK/Sprint.sde.kept"
 mkdir "$TABLE"
 xdotool type --delay 120 Ada
 press_key_here Return
-wait_for_log "^HighScoreMenuState: the name was not saved: .*Sprint.sde'\?: a folder, not a file"
+wait_for "$DEBUG_LOG" "^HighScoreMenuState: the name was not saved: .*Sprint.sde'\?: a folder, not a file"
 shoot_until name_not_saved 20 \
     '[ "$(count_pixels 260 315 280 70 230 190 100 255 230 160)" -gt 100 ] && [ "$(count_pixels 270 278 260 28 0 0 0 12 12 12)" -gt 3000 ]' \
     "the name dialog does not stay open saying why the name was not saved"
@@ -86,20 +86,20 @@ read -r _ _ _ _ _ _ _ span <<<"$ghost"
 
 # 3. Race again: the player keeps the car at the start, and the ghost plays the whole run, its
 # last frame reached when the race clock shows the recording's span.
-click_until 0.332 0.853 "$OGRE_LOG" "Race restarted" 1 5
+click_until HighscoreMenu.xml RaceAgain "$OGRE_LOG" "Race restarted" 1 5
 select_driver 0
 # On a busy machine the presses can come after the start signal, with a computer driver on the
 # way moving the car: once the race runs (no restart during the countdown), the in-game menu's
 # Restart puts it back at the start, the player at the wheel. Nothing runs while the menu is
 # open, so the counts taken then are the restarted race's start.
-wait_for_count "$DEBUG_LOG" "^Race started" 2
+wait_for "$DEBUG_LOG" "^Race started" 2
 press_key Escape
-wait_for_ogre_log "In-game menu requested" 1
+wait_for "$OGRE_LOG" "In-game menu requested" 1
 starts=$(count_in "$DEBUG_LOG" "^Race started")
 ghost_ends=$(count_in "$DEBUG_LOG" "^Ghost at its last frame")
-click_until $IN_GAME_RESTART "$OGRE_LOG" "Race restarted" 2 5
-wait_for_count "$DEBUG_LOG" "^Race started" $((starts + 1))
-wait_for_count "$DEBUG_LOG" "^Ghost at its last frame" $((ghost_ends + 1)) 120
+click_until InGameMenu.xml Restart "$OGRE_LOG" "Race restarted" 2 5
+wait_for "$DEBUG_LOG" "^Race started" $((starts + 1))
+wait_for "$DEBUG_LOG" "^Ghost at its last frame" $((ghost_ends + 1)) 120
 ghost_end=$(grep "^Ghost at its last frame" "$DEBUG_LOG" | tail -n 1)
 echo "$ghost_end"
 read -r race played run < <(sed 's/.* race time \([0-9.]*\) s, \([0-9.]*\) s played of its \([0-9.]*\) s run.*/\1 \2 \3/' <<<"$ghost_end")
@@ -113,10 +113,10 @@ awk "BEGIN { d = $run - $span; exit !(d > -0.001 && d < 0.001) }" ||
 # the in-game menu -> Main menu, inside the seconds before the results would open. The run is
 # saved on the way out, once, at rank 2 (the clock ran while the car stood), with no name.
 select_driver 1
-wait_for_count "$DEBUG_LOG" "^Finish at .*, rank 2" 1 90
+wait_for "$DEBUG_LOG" "^Finish at .*, rank 2" 1 90
 press_key Escape
-wait_for_ogre_log "In-game menu requested" 2
-click_until $IN_GAME_MAIN_MENU "$OGRE_LOG" "load layout MainMenu.xml" 2 5
+wait_for "$OGRE_LOG" "In-game menu requested" 2
+click_until InGameMenu.xml MainMenu "$OGRE_LOG" "load layout MainMenu.xml" 2 5
 [ "$(count_in "$OGRE_LOG" "race over: rank")" = 1 ] || fail "the second race's results opened: Escape came too late"
 grep -q "Race left after the finish: results saved" "$OGRE_LOG" || fail "the run left right after the finish was not saved"
 [ "$(count_in "$DEBUG_LOG" "^Race results saved")" = 2 ] || fail "not two saves: $(grep "^Race results" "$DEBUG_LOG")"

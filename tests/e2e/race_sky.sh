@@ -29,7 +29,7 @@ for moment in "morning 8" "noon 12" "dusk 17.6" "night 0"; do
 done
 # Every track starts northwards and the sun rises in the east: turned west, the car faces the
 # evening sun standing low over the desert.
-wait_for_output "^speed .* phase 20$" 1 60
+wait_for "$WORK/stdout" "^speed .* phase 20$" 1 60
 turn_left_by 80 40
 send_command "sky 17.3" "^sky at"
 take_shot "$SHOTS/sunset.png"
@@ -66,7 +66,7 @@ grep -q "Creating HDR Effect..." "$OGRE_LOG" || fail "no HDR effect created"
 send_command "sky 12" "^sky at"
 take_shot "$SHOTS/bloom.png"
 drive_to_speed 125 90
-wait_for_output "^motion blur on" 1 30
+wait_for "$WORK/stdout" "^motion blur on" 1 30
 take_shot "$SHOTS/bloom_blur.png"
 end_race
 grep -q "FAILED" "$OGRE_LOG" && fail "an effect failed: $(grep -B1 FAILED "$OGRE_LOG")"

@@ -22,7 +22,7 @@ use_media_copy() {
 
 # The race runs on: its clock moves on after the load.
 check_race_runs() {
-    wait_for_output "^speed .* race [1-9]" 1 60
+    wait_for "$WORK/stdout" "^speed .* race [1-9]" 1 60
 }
 
 # A race on the sky box: the driver cannot move its clock, and the sky stays a day sky.

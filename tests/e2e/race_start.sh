@@ -10,7 +10,7 @@ start_xvfb
 # Software GL keeps compiled shaders in the password file's home, not $HOME: a private cache.
 export MESA_SHADER_CACHE_DIR="$WORK/shader-cache"
 start_race DesertRun '<HDR enable="true"/><MotionBlur enable="true"/><AdvancedSky enable="true"/><Vegetation enable="true"/>'
-wait_for_output "^start frames" 1 120
+wait_for "$WORK/stdout" "^start frames" 1 120
 read -r longest median < <(sed -n 's/^start frames [0-9]*: longest \([0-9]*\) ms .*, median \([0-9]*\) ms/\1 \2/p' "$WORK/stdout")
 echo "$(grep "^start frames" "$WORK/stdout")"
 # A frame of the race may take longer than the next ones by what a loaded machine adds, not

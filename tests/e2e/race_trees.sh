@@ -175,7 +175,7 @@ SETTINGS='<Texture quality="1"/><Shadow quality="1"/><HDR enable="false"/><Motio
 
 start_race TestLoop "$SETTINGS"
 grep -q "^trees planted: [1-9]" "$WORK/stdout" || fail "no trees planted"
-wait_for_output "^speed .* phase 20$" 1 60  # the countdown is over
+wait_for "$WORK/stdout" "^speed .* phase 20$" 1 60  # the countdown is over
 send_command "report 1" "^reporting"
 # The broad-leaf trunk is a box 0.5 wide, turned with the tree: 0.25 to 0.36 from its axis.
 drive_at_tree m_Entity1 broadleaf GrassTreesStaticActor 2.63 2.76 4.3
@@ -184,7 +184,7 @@ drive_at_tree m_Entity2 pine GrassTreesStaticActor 2.88 2.92 2.4
 end_race
 
 start_race DesertRun "$SETTINGS"
-wait_for_output "^speed .* phase 20$" 1 60
+wait_for "$WORK/stdout" "^speed .* phase 20$" 1 60
 send_command "report 1" "^reporting"
 # A palm collides as its own model, whose trunk is about 0.26 thick at that height.
 drive_at_tree m_VG_Palmtree palm DesertTreesStaticActor 2.6 2.85

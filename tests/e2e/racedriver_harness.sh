@@ -24,12 +24,7 @@ start_race_as_set() {
     done
     (cd "$BIN_DIR" && exec "${pin[@]}" ./quillmor_racedriver "$CONTROL" "${maps[@]}" >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    wait_for_output "race ready" 1 120
-}
-
-# Waits until the driver's output has $2 lines matching $1, up to $3 seconds.
-wait_for_output() {
-    poll_count "$WORK/stdout" "$1" "$2" "${3:-60}" || fail "no '$1' ($2) from the driver after ${3:-60}s"
+    wait_for "$WORK/stdout" "race ready" 1 120
 }
 
 # Sends command $1 and waits for the driver's answer matching $2 (one more than before).
@@ -37,7 +32,7 @@ send_command() {
     local before
     before=$(grep -c -- "$2" "$WORK/stdout" || true)
     echo "$1" >"$CONTROL"
-    wait_for_output "$2" $((before + 1)) 60
+    wait_for "$WORK/stdout" "$2" $((before + 1)) 60
 }
 
 # A screenshot of the race into $1.
@@ -133,12 +128,12 @@ end_race() {
     [ "$EXIT_STATUS" = 0 ] || fail "the driver ended with status $EXIT_STATUS"
 }
 
-# Waits until the race clock of the current race (since its "race ready") reaches $1 seconds or the debug log holds $2
-# lines matching $3; 1 when the clock got there first. The wall clock only stops a race that
-# no longer runs (nothing reported for two minutes).
-wait_for_log_by_race_clock() {
-    local limit=$1 count=$2 pattern=$3 last="" still=0
-    while [ "$(count_in "$DEBUG_LOG" "$pattern")" -lt "$count" ]; do
+# As wait_for, with $4 seconds on the race clock of the current race (since its "race ready"):
+# until the file $1 holds $3 lines matching $2; 1 when the clock got there first. The wall
+# clock only stops a race that no longer runs (nothing reported for two minutes).
+wait_for_by_race_clock() {
+    local file=$1 pattern=$2 count=$3 limit=$4 last="" still=0
+    while [ "$(count_in "$file" "$pattern")" -lt "$count" ]; do
         awk -v limit="$limit" '/race ready/ { now = 0 } /^speed / { now = $15 } END { exit !(now >= limit) }' \
             "$WORK/stdout" && return 1
         kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended while waiting for '$pattern' ($count)"

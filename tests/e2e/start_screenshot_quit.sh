@@ -6,7 +6,7 @@ start_xvfb
 rm -f "$BIN_DIR"/screenshot_*.png
 launched=$(date +%s%N)
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 shown=$(date +%s%N)
 echo "launch to main menu: $(( (shown - launched) / 1000000 )) ms (game's own count: $(grep -o 'first frame after [0-9]* ms' "$DEBUG_LOG"))"
 

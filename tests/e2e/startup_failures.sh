@@ -30,7 +30,7 @@ echo "ok: no render system"
 # screenshot_1.png from an earlier run stays; the next free number is taken.
 printf 'earlier run' >"$BIN_DIR/screenshot_1.png"
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 press_key F8
 wait_for_file "$BIN_DIR/screenshot_2.png"
 [ "$(cat "$BIN_DIR/screenshot_1.png")" = "earlier run" ] || fail "screenshot_1.png was overwritten"

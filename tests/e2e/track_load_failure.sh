@@ -15,25 +15,25 @@ cat >"$USER_DIR/maps/NoStart.map" <<'MAP'
 MAP
 
 start_game
-wait_for_log "first frame after"
+wait_for "$DEBUG_LOG" "first frame after"
 click_play
-wait_for_ogre_log "enter LevelMenuState: done!"
-click_at 0.3 0.285   # the player's NoStart, after the three built-in tracks
-click_at 0.76 0.853  # Next
-wait_for_ogre_log "LoadState: cannot load .*/maps/NoStart.map: .*the track has no start tile" 1 90
-wait_for_ogre_log "enter LevelMenuState: done!" 2 30
+wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
+click_row LevelMenu.xml MapList 3  # the player's NoStart, after the three built-in tracks
+click_button LevelMenu.xml Next
+wait_for "$OGRE_LOG" "LoadState: cannot load .*/maps/NoStart.map: .*the track has no start tile" 1 90
+wait_for "$OGRE_LOG" "enter LevelMenuState: done!" 2 30
 ! grep -q "LoadState: the race runs" "$OGRE_LOG" || fail "a race ran on a track without a start"
 echo "ok: the track without a start is refused at its load"
 
-click_at 0.3 0.257   # TestLoop, the third row
-click_at 0.76 0.853  # Next
-wait_for_ogre_log "LoadState: the race runs on .*TestLoop.map" 1 120
-wait_for_log "^Race started" 90
+click_row LevelMenu.xml MapList 2  # TestLoop, the third row
+click_button LevelMenu.xml Next
+wait_for "$OGRE_LOG" "LoadState: the race runs on .*TestLoop.map" 1 120
+wait_for "$DEBUG_LOG" "^Race started" 1 90
 echo "ok: a built-in track races after it"
 
 press_key Escape
-wait_for_ogre_log "In-game menu requested" 1
-click_until $IN_GAME_MAIN_MENU "$OGRE_LOG" "load layout MainMenu.xml" 2 5
+wait_for "$OGRE_LOG" "In-game menu requested" 1
+click_until InGameMenu.xml MainMenu "$OGRE_LOG" "load layout MainMenu.xml" 2 5
 press_key Escape
 wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "the game ended with status $EXIT_STATUS"

@@ -12,7 +12,7 @@ start_xvfb
 start_afresh() {
     rm -f "$DEBUG_LOG"
     start_game
-    wait_for_log "first frame after"
+    wait_for "$DEBUG_LOG" "first frame after"
 }
 close_and_check() {
     local what=$1
@@ -39,9 +39,9 @@ destroyed_and_check() {
 # A race on the first track, the learning driver (driver 3) at the wheel recording what it does.
 to_race_with_learning_driver() {
     click_play
-    wait_for_ogre_log "enter LevelMenuState: done!"
-    click_at 0.76 0.853  # Next: the first track
-    wait_for_log "^Race started" 90
+    wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
+    click_button LevelMenu.xml Next  # the first track
+    wait_for "$DEBUG_LOG" "^Race started" 1 90
     select_driver 3
     sleep 3
 }

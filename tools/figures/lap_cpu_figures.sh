@@ -38,12 +38,12 @@ end_race
 for run in $(seq "$runs"); do
     rm -f "$DEBUG_LOG"
     start_race "$track" "$settings"
-    wait_for_output "race ready" 1 120
+    wait_for "$WORK/stdout" "race ready" 1 120
     cpu0=$(cpu_ms) frames0=$(frames_so_far) wall0=$(date +%s%N)
     wait_for_more "$DEBUG_LOG" "^Race started" 0 60 || fail "$track: the race did not start"
     select_driver 1
     if [ -n "$drive_seconds" ]; then
-        wait_for_log_by_race_clock "$drive_seconds" 1 "^Finish at" || true
+        wait_for_by_race_clock "$DEBUG_LOG" "^Finish at" 1 "$drive_seconds" || true
     else
         wait_for_more "$DEBUG_LOG" "^Finish at" 0 "$LAP_LIMIT" || fail "$track: no finish within ${LAP_LIMIT}s"
     fi

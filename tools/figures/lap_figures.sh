@@ -34,7 +34,7 @@ for run in $(seq "$runs"); do
     wait_for_more "$DEBUG_LOG" "^Race started" 0 60 || fail "$track: the race did not start"
     select_driver 1
     if [ -n "$drive_seconds" ]; then
-        wait_for_log_by_race_clock "$drive_seconds" 1 "^Finish at" || true
+        wait_for_by_race_clock "$DEBUG_LOG" "^Finish at" 1 "$drive_seconds" || true
         end_race
         lap="${drive_seconds} s driven"
     else

@@ -29,7 +29,7 @@ for track in "${tracks[@]}"; do
         start_race "$track" "${PRESET_SETTINGS[$i]}"
         wait_for_more "$DEBUG_LOG" "^Race started" 0 60 || fail "$name: the race did not start"
         select_driver 1
-        wait_for_log_by_race_clock "$drive_seconds" 1 "^Finish at" || true
+        wait_for_by_race_clock "$DEBUG_LOG" "^Finish at" 1 "$drive_seconds" || true
         take_shot "$shot_dir/${name}_${preset// /_}.png"
         end_race
         echo "$shot_dir/${name}_${preset// /_}.png"

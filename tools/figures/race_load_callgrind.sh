@@ -33,7 +33,7 @@ race() {
     (cd "$BIN_DIR" && exec "${tool[@]}" ./quillmor_racedriver "$CONTROL" "../media/maps/$track.map" \
         >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    wait_for_output "race ready\|load failed" 1 600
+    wait_for "$WORK/stdout" "race ready\|load failed" 1 600
     grep -q "race ready" "$WORK/stdout" || fail "no race: $(cat "$WORK/stdout")"
     # The second part: from the load's end to the first race frame.
     [ -n "$1" ] && callgrind_control -d "$GAME_PID" >/dev/null

@@ -37,7 +37,7 @@ race() {
     (cd "$BIN_DIR" && exec "${pin[@]}" ./quillmor_racedriver "$CONTROL" "$map" \
         >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    wait_for_output "race ready\|load failed" 1 300
+    wait_for "$WORK/stdout" "race ready\|load failed" 1 300
     grep -q "race ready" "$WORK/stdout" || fail "no race: $(cat "$WORK/stdout")"
     echo next >"$CONTROL"
     wait_for_exit 60

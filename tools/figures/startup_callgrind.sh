@@ -23,7 +23,7 @@ if [ "$mode" = warm ]; then
     # would not leave in the cache: the warm-up runs under valgrind too.
     (cd "$BIN_DIR" && exec valgrind --tool=none ./quillmor >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    wait_for_log "first frame after" 120
+    wait_for "$DEBUG_LOG" "first frame after" 1 120
     press_key Escape
     wait_for_exit 60
     rm -f "$DEBUG_LOG"

@@ -24,7 +24,7 @@ menu_run() {
     rm -f "$DEBUG_LOG"
     (cd "$BIN_DIR" && exec "${pin[@]}" ./quillmor >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    wait_for_log "first frame after" 60
+    wait_for "$DEBUG_LOG" "first frame after" 1 60
     MS=$(grep -o 'first frame after [0-9]*' "$DEBUG_LOG" | grep -o '[0-9]*$')
     # The step clock's lines as "step|ms", the first frame's own drawing as the last step.
     STEPS=$(sed -n 's/^start-up \(.*\): \([0-9]*\) ms, \([0-9]*\) ms in all$/\1|\2|\3/p' "$DEBUG_LOG" |

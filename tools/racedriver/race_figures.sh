@@ -22,7 +22,7 @@ race() {
     : >"$WORK/stdout"
     (cd "$BIN_DIR" && exec ./quillmor_racedriver "$CONTROL" "../media/maps/$track.map" >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    wait_for_output "race ready" 1 60
+    wait_for "$WORK/stdout" "race ready" 1 60
     if [ "$2" -gt 0 ]; then
         xdotool mousemove --window "$(game_window)" 20 20
         xdotool keydown Up

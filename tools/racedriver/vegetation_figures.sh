@@ -27,7 +27,7 @@ race() {
     shots=0  # each game numbers its screenshots from 1
     (cd "$BIN_DIR" && exec taskset -c "$cpus" ./quillmor_racedriver "$CONTROL" "../media/maps/$track.map" >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
-    wait_for_output "race ready" 1 120
+    wait_for "$WORK/stdout" "race ready" 1 120
     if [ "$drive" -gt 0 ]; then
         sleep 4  # the countdown
         xdotool mousemove --window "$(game_window)" 20 20

@@ -3,10 +3,8 @@
 # a time limit) -> back to the main menu, where the process's resident memory and open
 # descriptors are read. Source it after game_harness.sh, with the game at its main menu.
 
-# The built-in tracks in the level menu's order, and their rows there at 1024 x 768 (fractions of
-# the window; the rows keep their height in pixels at other sizes).
+# The built-in tracks in the level menu's order: the track $1 is the list's row $1.
 MENU_TRACKS=(DesertRun FigureEight TestLoop)
-MENU_TRACK_ROWS=(0.186 0.212 0.238)
 RACE_LIMIT=${RACE_LIMIT:-150}  # seconds of wall time a race may take before it is left
 MENU_RACES=0
 
@@ -30,8 +28,8 @@ menu_race() {
     pauses=$(count_in "$OGRE_LOG" "In-game menu requested")
     click_play
     wait_for_more "$OGRE_LOG" "enter LevelMenuState: done!" "$levels" 30 || fail "race $MENU_RACES: no level menu"
-    click_at 0.3 "${MENU_TRACK_ROWS[$index]}"
-    click_at 0.76 0.853  # Next
+    click_row LevelMenu.xml MapList "$index"
+    click_button LevelMenu.xml Next
     wait_for_more "$OGRE_LOG" "LoadState: the race runs on ../media/maps/$track.map" "$loads" 120 ||
         fail "race $MENU_RACES: $track did not load"
     wait_for_more "$DEBUG_LOG" "^Race started" "$starts" 60 || fail "race $MENU_RACES: no start on $track"
@@ -59,7 +57,7 @@ menu_race() {
     else
         press_key Escape
         wait_for_more "$OGRE_LOG" "In-game menu requested" "$pauses" 30 || fail "race $MENU_RACES: no in-game menu"
-        click_at $IN_GAME_MAIN_MENU
+        click_button InGameMenu.xml MainMenu
     fi
     wait_for_more "$OGRE_LOG" "load layout MainMenu.xml" "$menus" 60 ||
         fail "race $MENU_RACES: no main menu after $track"

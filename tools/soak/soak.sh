@@ -24,7 +24,7 @@ printf '<GameConfig/>\n' >"$USER_DIR/quillmor.cfg"
 
 for run in $(seq 20); do
     start_game
-    wait_for_log "first frame after"
+    wait_for "$DEBUG_LOG" "first frame after"
     click_quit
     wait_for_exit 20
     [ "$EXIT_STATUS" = 0 ] || fail "start $run: exit status $EXIT_STATUS"
@@ -54,7 +54,7 @@ rm -rf "$USER_DIR" && mkdir -p "$USER_DIR"
 printf '<GameConfig><Video><Resolution value="1024 x 768"/></Video></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
 (cd "$BIN_DIR" && exec taskset -c "${SOAK_CORES:-2,3}" ./quillmor >"$WORK/stdout" 2>"$WORK/stderr") &
 GAME_PID=$!
-wait_for_log "first frame after" 60
+wait_for "$DEBUG_LOG" "first frame after" 1 60
 started=$SECONDS
 for race in $(seq "$races"); do
     menu_race $(((race - 1) % ${#MENU_TRACKS[@]})) >>"$WORK/races.txt"
