@@ -80,11 +80,11 @@ std::string HighScore::problem() const
 
 namespace
 {
-// lstat's view: what stands at the path itself, links not followed.
-bool standsAsFileOrFolder(const std::string& path)
+// lstat's view: a file of its own stands at the path, not a link to one.
+bool standsAsFile(const std::string& path)
 {
     struct stat info{};
-    return ::lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Moves a table that can't be used out of the way so that its records can still be recovered.
@@ -127,10 +127,10 @@ HighScore HighScore::load(const std::string& path, std::string* error)
     std::string problem;
     if (!BoundedInputArchive::readFile(path, content, problem))
     {
-        // A file the game can't read (no permission, too large) or a folder may hold records the
-        // next save would replace. A link, a FIFO or a device holds none here: the save replaces
-        // the entry, never what it leads to.
-        report(standsAsFileOrFolder(path) ? "cannot be read (" + problem + "), " + keepAside(path) : problem);
+        // A file the game can't read (no permission, too large) may hold records the next save
+        // would replace. A link, a FIFO or a device holds none here: the save replaces the entry,
+        // never what it leads to. A folder is no table and is left where it is: the save refuses it.
+        report(standsAsFile(path) ? "cannot be read (" + problem + "), " + keepAside(path) : problem);
         return HighScore();
     }
     HighScore table;

@@ -306,13 +306,12 @@ TEST(HighScore, RaceFilesThatAreNoFilesAreRefusedAtOnceAndLeftAlone)
         const char* what;
         std::string table;  // the ghost is beside it
         const char* problem;
-        bool write;      // never write to the device
-        bool keptAside;  // a folder may hold records: it goes out of the next save's way
+        bool write;  // never write to the device
     };
     const Case cases[] = {
-        {"a FIFO", fifo, "not a regular file", true, false},
-        {"a folder", inFolder, "a folder, not a file", true, true},
-        {"a device", "/dev/zero", "not a regular file", false, false},
+        {"a FIFO", fifo, "not a regular file", true},
+        {"a folder", inFolder, "a folder, not a file", true},
+        {"a device", "/dev/zero", "not a regular file", false},
     };
     // A reader that opened a FIFO would wait for ever for a writer: the test ends then.
     alarm(20);
@@ -322,7 +321,7 @@ TEST(HighScore, RaceFilesThatAreNoFilesAreRefusedAtOnceAndLeftAlone)
         const HighScore table = HighScore::load(c.table, &error);
         EXPECT_EQ(table.size(), 0u) << c.what;
         EXPECT_NE(error.find(c.problem), std::string::npos) << c.what << ": " << error;
-        EXPECT_EQ(c.keptAside, exists(c.table + HighScore::kDamagedSuffix)) << c.what << ": " << error;
+        EXPECT_FALSE(exists(c.table + HighScore::kDamagedSuffix)) << c.what << ": no file to keep aside";
 
         CarStateWriter ghost;
         ghost.addFrame({{"posx", 1.0f}});
@@ -333,14 +332,14 @@ TEST(HighScore, RaceFilesThatAreNoFilesAreRefusedAtOnceAndLeftAlone)
         EXPECT_EQ(ghost.getFrameCount(), 1u) << c.what << ": the recording is unchanged";
         if (!c.write)
             continue;
-        EXPECT_EQ(c.keptAside, HighScore::save(c.table, tableOf({100}))) << c.what;
+        EXPECT_FALSE(HighScore::save(c.table, tableOf({100}))) << c.what;
         EXPECT_FALSE(ghost.save(ghostPath)) << c.what;
     }
     alarm(0);
     struct stat info{};
     for (const std::string& path : {fifo, fifo + ".shadow"})
         EXPECT_TRUE(::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) << path << " is left as it was";
-    for (const std::string& path : {inFolder + HighScore::kDamagedSuffix, inFolder + ".shadow"})
+    for (const std::string& path : {inFolder, inFolder + ".shadow"})
         EXPECT_TRUE(::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << path << " is left as it was";
 }
 
@@ -359,7 +358,6 @@ TEST(HighScore, ATableThatCannotBeReadIsKeptAsideUnderANameOfItsOwn)
     const Case cases[] = {
         {"a table over the size limit",
          [&] { ASSERT_EQ(0, ::truncate(folder.write("Oval.sde", records).c_str(), 2LL << 30)); }, "larger than", true},
-        {"a folder in the table's place", [&] { ASSERT_EQ(0, mkdir(path.c_str(), 0700)); }, "a folder", true},
         // Root reads whatever the permissions say.
         {"a table without read permission", [&] { ::chmod(folder.write("Oval.sde", records).c_str(), 0); },
          "Permission denied", false},
