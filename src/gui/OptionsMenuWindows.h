@@ -32,8 +32,11 @@ struct Accessor
     Value (GameConfiguration::*get)() const = nullptr;
     void (GameConfiguration::*set)(Arg) = nullptr;
     void (*rule)(GameConfiguration&, Arg) = nullptr;
+    // Kept apart from the pointers: whether a function's address is null is not known to
+    // the compiler's constant evaluation in every build (not under the sanitizers).
+    bool bound = false;
 
-    constexpr bool isBound() const { return get && (set || rule); }
+    constexpr bool isBound() const { return bound; }
     void store(GameConfiguration& settings, Arg value) const
     {
         if (set)
@@ -59,14 +62,14 @@ struct Window : NamedWindow
                      void (GameConfiguration::*set)(Arg))
         : NamedWindow{name, kind}
     {
-        accessor<Value, Arg>() = {get, set, nullptr};
+        accessor<Value, Arg>() = {get, set, nullptr, true};
     }
     template <typename Value, typename Arg>
     constexpr Window(const char* name, Kind kind, Value (GameConfiguration::*get)() const,
                      void (*rule)(GameConfiguration&, Arg))
         : NamedWindow{name, kind}
     {
-        accessor<Value, Arg>() = {get, nullptr, rule};
+        accessor<Value, Arg>() = {get, nullptr, rule, true};
     }
 
     // Whether the window is a control of the kind its setting's accessor needs.
