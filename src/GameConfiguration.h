@@ -33,7 +33,7 @@ public:
     // quality first. False, with the reason in *error, when the file cannot be written.
     bool save(const std::string& path, std::string* error = nullptr);
 
-    const std::string& getRenderer() const { return renderer; }
+    std::string getRenderer() const { return renderer; }
     // Only "OpenGL Rendering Subsystem" and "Direct3D9 Rendering Subsystem";
     // anything else throws Ogre::InternalErrorException and keeps the old name.
     void setRenderer(const std::string& name);

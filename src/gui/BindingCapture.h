@@ -4,10 +4,23 @@
 #pragma once
 
 #include "InputKey.h"
-#include "gui/OptionsChoices.h"
 
 #include <array>
 #include <vector>
+
+// The eight bindings in the menu's order.
+enum BindingSlot
+{
+    kLeftBinding,
+    kRightBinding,
+    kAccelerateBinding,
+    kBrakeBinding,
+    kHandbrakeBinding,
+    kChangeCameraBinding,
+    kResetCarBinding,
+    kResetGameBinding,
+    kBindingCount
+};
 
 class BindingCapture
 {

@@ -148,15 +148,6 @@ CEGUI::Window* MenuState::findWindow(const std::string& stateName, CEGUI::Window
     return found;
 }
 
-MenuState::WindowMap MenuState::lookUpWindows(const std::string& stateName, CEGUI::Window* root,
-                                              const NamedWindow* table, std::size_t count)
-{
-    WindowMap windows;
-    for (const NamedWindow* wanted = table; wanted != table + count; ++wanted)
-        windows[wanted->name] = findWindow(stateName, root, *wanted);
-    return windows;
-}
-
 std::string MenuState::entryError(const std::string& stateName)
 {
     return stateName + " Error!!\nPlease report this error in the Quillmor forum.\n(https://quillmor.invalid/forum)";

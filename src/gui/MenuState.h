@@ -55,14 +55,15 @@ protected:
     using WindowMap = std::map<std::string, CEGUI::Window*>;
     // Every window of the table below root, by name; one that is missing or of another kind is
     // logged with the layout file and entryError(stateName) thrown.
-    template <std::size_t count>
-    static WindowMap lookUpWindows(const std::string& stateName, CEGUI::Window* root,
-                                   const NamedWindow (&table)[count])
+    // The rows are NamedWindows or tables built on them.
+    template <typename Row, std::size_t count>
+    static WindowMap lookUpWindows(const std::string& stateName, CEGUI::Window* root, const Row (&table)[count])
     {
-        return lookUpWindows(stateName, root, table, count);
+        WindowMap windows;
+        for (const NamedWindow& wanted : table)
+            windows[wanted.name] = findWindow(stateName, root, wanted);
+        return windows;
     }
-    static WindowMap lookUpWindows(const std::string& stateName, CEGUI::Window* root, const NamedWindow* table,
-                                   std::size_t count);
     // Advances the GUI's clock (tooltips, caret, fades).
     static void injectTimePulse(float seconds);
     static void showCursor(bool visible);

@@ -15,14 +15,12 @@
 #include <OGRE/OgreRenderSystem.h>
 #include <OGRE/OgreRoot.h>
 
-#include <algorithm>
 
 OptionsMenuState OptionsMenuState::instance;
 
 namespace
 {
 const char* const kStateName = "OptionsMenuState";
-const char* const kQualityNames[] = {"low", "medium", "high"};
 const char* const kAspectNames[] = {"3:2", "4:3", "16:10", "16:9"};
 
 std::string textOf(const CEGUI::Window* window)
@@ -53,12 +51,6 @@ Ogre::RenderSystem* renderSystemNamed(const std::string& name)
     return name.empty() ? nullptr : Ogre::Root::getSingleton().getRenderSystemByName(name);
 }
 
-// The id of the item whose text the box shows; fallback when none has it.
-int selectedId(const CEGUI::Combobox* box, int fallback)
-{
-    const CEGUI::ListboxItem* item = const_cast<CEGUI::Combobox*>(box)->findItemWithText(box->getText(), nullptr);
-    return item ? static_cast<int>(item->getID()) : fallback;
-}
 }
 
 OptionsMenuState* OptionsMenuState::getInstance()
@@ -79,14 +71,13 @@ void OptionsMenuState::enter()
 
     subscribeHandlers();
 
+    edited = *settings;
+    // First, so that the lists built below find the settings' values in their boxes.
+    fillSettings();
     fillRenderers();
     fillVideoModes();
     fillAspects();
     fillRendererOptions();
-    check("Fullscreen")->setSelected(settings->isFullscreen());
-
-    fillQualityLists();
-    fillAudioOptions();
     fillBindings();
     debugLog() << "enter OptionsMenuState: done" << std::endl;
 }
@@ -137,7 +128,7 @@ void OptionsMenuState::fillRenderers()
 void OptionsMenuState::fillVideoModes()
 {
     CEGUI::Combobox* box = combo("Resolution");
-    const std::string wanted = box->getText().empty() ? settings->getResolution() : textOf(box);
+    const std::string wanted = box->getText().empty() ? edited.getResolution() : textOf(box);
     const std::string renderer = textOf(combo("Renderer"));
     Ogre::RenderSystem* renderSystem = renderSystemNamed(renderer);
     // The running window may have a size the display doesn't list; it stays a choice.
@@ -150,7 +141,7 @@ void OptionsMenuState::fillVideoModes()
 void OptionsMenuState::fillRendererOptions()
 {
     CEGUI::Combobox* box = combo("AA");
-    const std::string wanted = box->getText().empty() ? settings->getAA() : textOf(box);
+    const std::string wanted = box->getText().empty() ? edited.getAA() : textOf(box);
     const std::string renderer = textOf(combo("Renderer"));
     const std::vector<std::string> values =
         optionValues(renderSystemNamed(renderer), VideoOptions::antiAliasingOption(renderer));
@@ -160,45 +151,20 @@ void OptionsMenuState::fillRendererOptions()
 void OptionsMenuState::fillAspects()
 {
     CEGUI::Combobox* box = combo("Aspect");
-    fillList(box, std::vector<std::string>(std::begin(kAspectNames), std::end(kAspectNames)), settings->getAspect());
+    fillList(box, std::vector<std::string>(std::begin(kAspectNames), std::end(kAspectNames)), edited.getAspect());
     // A stored name outside the four selects nothing.
-    if (textOf(box) != settings->getAspect())
+    if (textOf(box) != edited.getAspect())
     {
         box->clearAllSelections();
         box->setText("");
     }
 }
 
-void OptionsMenuState::fillQualityLists()
+void OptionsMenuState::fillSettings()
 {
-    const std::vector<std::string> qualities(std::begin(kQualityNames), std::end(kQualityNames));
-    const auto qualityName = [&qualities](int quality) {
-        return qualities[static_cast<std::size_t>(std::clamp(quality, 0, 2))];
-    };
-    fillList(combo("TextureQuality"), qualities, qualityName(settings->getTextureQuality()));
-    fillList(combo("ShadowQuality"), qualities, qualityName(settings->getShadowQuality()));
-
-    check("Vegetation")->setSelected(settings->isVegetationEnabled());
-    scroll("GrassDensity")->setScrollPosition(settings->getGrassDensity());
-    scroll("TreeDensity")->setScrollPosition(settings->getTreeDensity());
-    check("Shadows")->setSelected(settings->isShadowEnabled());
-    check("HDR")->setSelected(settings->isHDREnabled());
-    check("MotionBlur")->setSelected(settings->isMotionBlurEnabled());
-    check("AdvancedSky")->setSelected(settings->isAdvancedSkyEnabled());
-    check("Lightmapping")->setSelected(settings->isLightMapsEnabled());
-
-    enable({"GrassDensity", "TreeDensity"}, settings->isVegetationEnabled());
-    enable({"ShadowQuality"}, settings->isShadowEnabled());
-}
-
-void OptionsMenuState::fillAudioOptions()
-{
-    check("Master")->setSelected(settings->isAudioEnabled());
-    scroll("MasterVolume")->setScrollPosition(settings->getAudioVolume());
-    check("Sound")->setSelected(settings->isSoundsEnabled());
-    scroll("SoundVolume")->setScrollPosition(settings->getSoundsVolume());
-    check("Music")->setSelected(settings->isMusicEnabled());
-    scroll("MusicVolume")->setScrollPosition(settings->getMusicVolume());
+    OptionsMenuWindows::fillControls(edited, windows, capture);
+    enable({"GrassDensity", "TreeDensity"}, edited.isVegetationEnabled());
+    enable({"ShadowQuality"}, edited.isShadowEnabled());
     enableSoundControls();
 }
 
@@ -212,10 +178,9 @@ void OptionsMenuState::enableSoundControls() const
 
 void OptionsMenuState::fillBindings()
 {
-    const OptionsChoices stored = OptionsChoices::from(*settings);
+    // The keys are the copy's, taken by fillSettings.
     for (int slot = 0; slot < kBindingCount; ++slot)
     {
-        capture.setKey(slot, stored.keys[slot]);
         showBinding(slot);
         bindingButtons[slot]->setEnabled(true);
     }
@@ -341,39 +306,12 @@ void OptionsMenuState::buttonPressed(GameManager*, const OIS::JoyStickEvent&, in
     showCompletion(capture.joystickButton(button));
 }
 
-OptionsChoices OptionsMenuState::readControls() const
-{
-    OptionsChoices choices;
-    choices.renderer = textOf(combo("Renderer"));
-    choices.resolution = textOf(combo("Resolution"));
-    choices.aspect = textOf(combo("Aspect"));
-    choices.antiAliasing = textOf(combo("AA"));
-    choices.fullscreen = check("Fullscreen")->isSelected();
-    choices.textureQuality = selectedId(combo("TextureQuality"), settings->getTextureQuality());
-    choices.vegetation = check("Vegetation")->isSelected();
-    choices.grassDensity = scroll("GrassDensity")->getScrollPosition();
-    choices.treeDensity = scroll("TreeDensity")->getScrollPosition();
-    choices.shadows = check("Shadows")->isSelected();
-    choices.shadowQuality = selectedId(combo("ShadowQuality"), settings->getShadowQuality());
-    choices.hdr = check("HDR")->isSelected();
-    choices.motionBlur = check("MotionBlur")->isSelected();
-    choices.advancedSky = check("AdvancedSky")->isSelected();
-    choices.lightMaps = check("Lightmapping")->isSelected();
-    choices.audio = check("Master")->isSelected();
-    choices.audioVolume = scroll("MasterVolume")->getScrollPosition();
-    choices.sounds = check("Sound")->isSelected();
-    choices.soundsVolume = scroll("SoundVolume")->getScrollPosition();
-    choices.music = check("Music")->isSelected();
-    choices.musicVolume = scroll("MusicVolume")->getScrollPosition();
-    choices.keys = capture.getKeys();
-    return choices;
-}
-
 OptionsRules::SaveResult OptionsMenuState::handleSave()
 {
     const std::string path = settings->getSavePath() + "quillmor.cfg";
+    OptionsMenuWindows::readControls(edited, windows, capture);
     std::string error;
-    const OptionsRules::SaveResult result = OptionsRules::save(*settings, readControls(), path, &error);
+    const OptionsRules::SaveResult result = OptionsRules::save(*settings, edited, path, &error);
     if (result == OptionsRules::SaveResult::Failed)
     {
         debugLog() << "OptionsMenuState: settings not saved: " << error << std::endl;
@@ -428,11 +366,6 @@ CEGUI::Combobox* OptionsMenuState::combo(const char* name) const
 CEGUI::ToggleButton* OptionsMenuState::check(const char* name) const
 {
     return static_cast<CEGUI::ToggleButton*>(window(name));
-}
-
-CEGUI::Scrollbar* OptionsMenuState::scroll(const char* name) const
-{
-    return static_cast<CEGUI::Scrollbar*>(window(name));
 }
 
 void OptionsMenuState::enable(const std::vector<const char*>& names, bool enabled) const

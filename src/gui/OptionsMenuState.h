@@ -4,9 +4,10 @@
 // (restarting the engine when a video setting needs it); Back and Escape store nothing.
 #pragma once
 
+#include "GameConfiguration.h"
 #include "gui/BindingCapture.h"
 #include "gui/MenuState.h"
-#include "gui/OptionsChoices.h"
+#include "gui/OptionsRules.h"
 
 #include <array>
 #include <map>
@@ -18,7 +19,6 @@ namespace CEGUI
 class Combobox;
 class EventArgs;
 class PushButton;
-class Scrollbar;
 class ToggleButton;
 class Window;
 }
@@ -26,8 +26,6 @@ namespace OIS
 {
 class Keyboard;
 }
-
-class GameConfiguration;
 
 class OptionsMenuState : public MenuState
 {
@@ -69,18 +67,16 @@ private:
     void fillVideoModes();
     void fillAspects();
     void fillRendererOptions();
-    void fillQualityLists();
-    void fillAudioOptions();
+    // Every control of the table from the copy, then which controls can be used.
+    void fillSettings();
     void fillBindings();
 
     void showCompletion(const BindingCapture::Completion& done);
     void showBinding(int slot);
     void cancelCapture();
-    OptionsChoices readControls() const;
 
     CEGUI::Combobox* combo(const char* name) const;
     CEGUI::ToggleButton* check(const char* name) const;
-    CEGUI::Scrollbar* scroll(const char* name) const;
     CEGUI::Window* window(const char* name) const;
     void enable(const std::vector<const char*>& names, bool enabled) const;
     // The sound controls after the sound check boxes as they are now.
@@ -93,5 +89,6 @@ private:
     BindingCapture capture;
     OIS::Keyboard* keyboard = nullptr;
     GameConfiguration* settings = nullptr;  // the manager's, taken on every entry
+    GameConfiguration edited;               // the copy the controls show and Save writes
     static OptionsMenuState instance;
 };
