@@ -1,5 +1,6 @@
 # The game's built libraries against their layers: no library's objects call a function or
 # use a variable that only a library it may not use defines (the include check misses those).
+# The build runs it before it links the game, a test or a tool scene (quillmor_link_check).
 # $1: the build's src/ folder, with layers.txt and the libquillmor_*.a the build made.
 set -uo pipefail
 export LC_ALL=C  # one collation for sort and join
