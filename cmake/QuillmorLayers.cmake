@@ -16,7 +16,7 @@ function(quillmor_layer target)
   if(LAYER_EXECUTABLE)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${LAYER_USES} ${LAYER_LINKS})
-    add_dependencies(${target} quillmor_layer_check)
+    add_dependencies(${target} quillmor_layer_check quillmor_link_check)
   elseif(compiled)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -74,4 +74,22 @@ function(quillmor_layer_check_setup)
     COMMENT "Checking that every include points down the layers"
     VERBATIM)
   add_custom_target(quillmor_layer_check DEPENDS ${stamp})
+
+  # The same direction in the built libraries: a call declared by hand, past the include check,
+  # to a function of a library above the caller's. Whatever links the game waits for it.
+  set(libraries "")
+  foreach(layer ${layers})
+    get_target_property(type ${layer} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND libraries ${layer})
+    endif()
+  endforeach()
+  set(links_stamp ${CMAKE_CURRENT_BINARY_DIR}/links.checked)
+  add_custom_command(OUTPUT ${links_stamp}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/CheckLinks.sh ${CMAKE_CURRENT_BINARY_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${links_stamp}
+    DEPENDS ${libraries} ${manifest_file} ${PROJECT_SOURCE_DIR}/cmake/CheckLinks.sh
+    COMMENT "Checking that no library calls into one above it"
+    VERBATIM)
+  add_custom_target(quillmor_link_check DEPENDS ${links_stamp})
 endfunction()

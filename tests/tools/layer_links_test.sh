@@ -1,34 +1,58 @@
-# The game's built libraries against their layers: no library's objects call a function or
-# use a variable that only a library it may not use defines (the include check misses those).
-# $1: the build's src/ folder, with layers.txt and the libquillmor_*.a the build made.
+# The link check (cmake/CheckLinks.sh) on small built libraries of three layers, low <- mid <-
+# top, and one aside: calls and variables that point down pass; a call or a variable use that
+# points up, or aside into a library not used, fails and names the caller, the symbol and its
+# library. The calls are declared by hand, as one that dodges the include check would be.
 set -uo pipefail
-export LC_ALL=C  # one collation for sort and join
-folder=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+failures=0
 
-# "symbol library" for every strong definition (not the inline and template copies every user has).
-: >"$work/defined"
-while read -r kind layer _; do
-    [ "$kind" = layer ] && [ -f "$folder/lib$layer.a" ] || continue
-    nm -g --defined-only "$folder/lib$layer.a" 2>/dev/null |
-        awk -v layer="$layer" 'NF == 3 && $2 ~ /^[TDBR]$/ { print $3, layer }' >>"$work/defined"
-done <"$folder/layers.txt"
-sort -u "$work/defined" -o "$work/defined"
-[ -s "$work/defined" ] || { echo "FAIL no library with symbols in $folder"; exit 1; }
+# $1: library, $2: its one source
+library() {
+    printf '%s\n' "$2" >"$work/$1.cpp"
+    c++ -c "$work/$1.cpp" -o "$work/$1.o" && rm -f "$work/lib$1.a" && ar rcs "$work/lib$1.a" "$work/$1.o"
+}
 
-problems=0
-while read -r kind layer allowed; do
-    [ "$kind" = layer ] && [ -f "$folder/lib$layer.a" ] || continue
-    nm -u "$folder/lib$layer.a" 2>/dev/null | awk 'NF == 2 { print $2 }' | sort -u >"$work/needed"
-    # Needed symbols defined by our libraries, none of them one this library may use.
-    join "$work/needed" "$work/defined" | awk -v allowed=" $allowed " '
-        { owners[$1] = owners[$1] " " $2; if (index(allowed, " " $2 " ")) ok[$1] = 1 }
-        END { for (s in owners) if (!ok[s]) print s, "of" owners[s] }' >"$work/upward"
-    while read -r symbol rest; do
-        echo "FAIL $layer uses $(echo "$symbol" | c++filt) $rest"
-        problems=$((problems + 1))
-    done <"$work/upward"
-done <"$folder/layers.txt"
-[ $problems -eq 0 ] && echo "ok every library uses only the layers below it"
-[ $problems -eq 0 ]
+# $1: case name, $2: expected status (0 passes), $3...: text the output must hold
+check() {
+    local name=$1 expected=$2
+    shift 2
+    bash "$root/cmake/CheckLinks.sh" "$work" >"$work/out" 2>&1
+    local status=$?
+    if { [ "$expected" -eq 0 ] && [ $status -ne 0 ]; } || { [ "$expected" -ne 0 ] && [ $status -eq 0 ]; }; then
+        echo "FAIL $name: status $status"; cat "$work/out"; failures=$((failures + 1)); return
+    fi
+    for text in "$@"; do
+        grep -qF -- "$text" "$work/out" || { echo "FAIL $name: no \"$text\""; cat "$work/out"; failures=$((failures + 1)); }
+    done
+    echo "ok $name"
+}
+
+cat >"$work/layers.txt" <<LIST
+layer low low
+layer mid mid low
+layer other other low
+layer top top mid low
+LIST
+low='int lowCount = 3; int lowValue() { return lowCount; }'
+mid='int lowValue(); extern int lowCount; int midValue() { return lowValue() + lowCount; }'
+library low "$low"
+library mid "$mid"
+library other 'int lowValue(); int otherValue() { return lowValue(); }'
+library top 'int midValue(); int lowValue(); int topValue() { return midValue() + lowValue(); }'
+check "calls and variables that point down" 0 "ok every library uses only the layers below it"
+
+library low "$low int midValue(); int lowTwice() { return midValue(); }"
+check "a call that points up" 1 "FAIL low uses midValue() of mid"
+library low "$low"
+
+library mid "$mid extern int topCount; int midCount() { return topCount; }"
+library top 'int midValue(); int topCount = 1; int topValue() { return midValue(); }'
+check "a variable that points up" 1 "FAIL mid uses topCount of top"
+library mid "$mid"
+
+library top 'int midValue(); int otherValue(); int topValue() { return midValue() + otherValue(); }'
+check "a call into a library not used" 1 "FAIL top uses otherValue() of other"
+
+[ $failures -eq 0 ]
