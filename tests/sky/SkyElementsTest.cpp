@@ -38,6 +38,10 @@ protected:
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         if (!groups.resourceGroupExists(sky::getSkyResourceGroupName()))
             groups.createResourceGroup(sky::getSkyResourceGroupName());
+        // The dome's program source is found: only the missing render system can fail it.
+        const std::string media = std::string(QUILLMOR_SOURCE_DIR) + "/media/sky";
+        if (!groups.resourceLocationExists(media, sky::getSkyResourceGroupName()))
+            groups.addResourceLocation(media, "FileSystem", sky::getSkyResourceGroupName());
         sky::createSphereMesh("sphere.mesh", 8, sky::SphereKind::UV);
         sceneManager = HeadlessOgre::createSceneManager();
         camera = sceneManager->createCamera("SkyTestCamera");
