@@ -26,9 +26,11 @@
 #include "track/MapDescription.h"
 #include "track/MapObject.h"
 #include "track/TerrainObject.h"
+#include "track/TrackRecords.h"
 #include "track/TrackTile.h"
 
 #include "support/CarScene.h"
+#include "support/FileOpenCounter.h"
 #include "support/OfflineEngine.h"
 #include "support/RaceTestScene.h"
 #include "support/TempFolder.h"
@@ -40,6 +42,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -542,6 +545,43 @@ TEST_F(VegetationLoad, CarsDrivenFastAtTrunksOfEveryKindStopAtThem)
                     EXPECT_GT(furthest, -6.0f) << "the car did not come up to the trunk";
                     EXPECT_LT(furthest, -1.0f) << "the car went through the trunk";
                 }
+    }
+}
+
+// Choosing a track and loading it reads the track file, the tile list and the terrain list
+// once each: the track choice hands on what it read, and the race reads none of them again.
+// A race loaded from a description read before (tools, tests) reads each once as well.
+TEST_F(GameSceneLoad, ChoosingAndLoadingATrackReadsEachFileOnce)
+{
+    const std::string terrainList = TerrainObject::kTerrainListPath;
+    const std::string tileList = MapObject::kTileListPath;
+    MapDescription described = *XMLParser::getInstance()->loadMapDescription(kTrack);
+    described.filePath = kTrack;
+    described.standardMap = true;
+    const struct
+    {
+        const char* what;
+        std::function<void(GameScene&)> chooseAndLoad;
+    } cases[] = {
+        {"chosen in the track choice",
+         [&](GameScene& scene) {
+             const TrackLists lists = TrackLists::read(terrainList, tileList);
+             TrackRecords chosen;
+             ASSERT_EQ(TrackRecords::read(kTrack, true, lists, chosen), "");
+             scene.load(chosen, nullptr);
+         }},
+        {"loaded from a description", [&](GameScene& scene) { scene.load(described, nullptr); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FileOpenCounter reads({kTrack, terrainList, tileList});
+        GameScene scene(settings);
+        c.chooseAndLoad(scene);
+        ASSERT_NE(scene.getCar(), nullptr) << "the race loaded";
+        EXPECT_EQ(reads.opens(kTrack), 1);
+        EXPECT_EQ(reads.opens(terrainList), 1);
+        EXPECT_EQ(reads.opens(tileList), 1);
     }
 }
 

@@ -32,6 +32,10 @@ click_at 0.76 0.853  # Next
 wait_for_ogre_log "Creating World..."
 wait_for_ogre_log "Building Track..."
 wait_for_ogre_log "LoadState: the race runs" 
+# The terrain list was read once on each entry of the level menu; the load took the chosen
+# track's entry from it.
+reads=$(grep -c "enter loadTerrainDescMap: load file" "$OGRE_LOG")
+[ "$reads" = 2 ] || fail "the terrain list was read $reads times for two level menus and a load"
 wait_for_log "^Race started" 60
 screenshot  # 4: the race, the car standing at the start
 
