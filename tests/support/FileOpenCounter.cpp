@@ -14,7 +14,8 @@ FileOpenCounter::FileOpenCounter(const std::vector<std::string>& paths) : fd(ino
         throw std::runtime_error(std::string("inotify: ") + std::strerror(errno));
     for (const std::string& path : paths)
     {
-        const int watch = inotify_add_watch(fd, path.c_str(), IN_OPEN);
+        // The closes too: two opens in a row, unread, would reach us as one event.
+        const int watch = inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_CLOSE);
         if (watch < 0)
             throw std::runtime_error(path + ": " + std::strerror(errno));
         watched[watch] = path;
