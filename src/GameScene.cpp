@@ -41,6 +41,7 @@
 #include <OGRE/Overlay/OgreOverlaySystem.h>
 #include <CEGUI/Window.h>
 
+#include <cassert>
 #include <stdexcept>
 #include <chrono>
 #include <memory>
@@ -321,6 +322,7 @@ void GameScene::createSky()
 
 void GameScene::createTrack(const TrackRecords& track)
 {
+    assert(track.tiles && "the track's records come with the tile list they were checked against");
     mapObject->setScale(terrain->getHorizontalScale(), terrain->getPageSize());
     mapObject->load(track.description.filePath, track.entries, *track.tiles);
     // Shown once the far view knows where the camera is.
