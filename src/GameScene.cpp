@@ -33,12 +33,14 @@
 #include "track/TerrainObject.h"
 #include "track/TerrainPageSource.h"
 #include "track/TrackDetail.h"
+#include "track/TrackRecords.h"
 #include "track/TrackTile.h"
 
 #include <OGRE/Ogre.h>
 #include <OGRE/Overlay/OgreOverlaySystem.h>
 #include <CEGUI/Window.h>
 
+#include <cassert>
 #include <stdexcept>
 #include <chrono>
 #include <memory>
@@ -158,6 +160,12 @@ void GameScene::create()
 
 void GameScene::load(const MapDescription& map, CEGUI::Window* caption)
 {
+    load(TrackRecords::read(map, TerrainObject::kTerrainListPath, MapObject::kTileListPath), caption);
+}
+
+void GameScene::load(const TrackRecords& track, CEGUI::Window* caption)
+{
+    const MapDescription& map = track.description;
     log("\n\n" + std::string(47, '*') + "\nLoad [GameScene]...\n");
     StepClock clock("race load");
     RaceResourceGroup::prepare();
@@ -167,13 +175,13 @@ void GameScene::load(const MapDescription& map, CEGUI::Window* caption)
     showCaption(caption, "Creating World...");
     createWorld();
     clock.step("world and sky");
-    terrain->load(map.terrainName, TerrainObject::kTerrainListPath, map.filePath);
+    terrain->load(track.terrain);
     clock.step("terrain");
 
     log("\n\nBuilding Track...");
     showCaption(caption, "Building Track...");
     mapObject->setProgress(stageProgress(caption, "Building Track..."));
-    createTrack(map);
+    createTrack(track);
     clock.step("track");
 
     log("\n\nLoading Lightmap...");
@@ -299,10 +307,11 @@ void GameScene::createSky()
     shadowLight->getParentSceneNode()->setDirection(Ogre::Vector3::NEGATIVE_UNIT_Y, Ogre::Node::TS_WORLD);
 }
 
-void GameScene::createTrack(const MapDescription& map)
+void GameScene::createTrack(const TrackRecords& track)
 {
+    assert(track.tiles && "the track's records come with the tile list they were checked against");
     mapObject->setScale(terrain->getHorizontalScale(), terrain->getPageSize());
-    mapObject->load(map.filePath);
+    mapObject->load(track.description.filePath, track.entries, *track.tiles);
     // Shown once the far view knows where the camera is.
     mapObject->buildTiles(false);
     mapObject->buildTrackSpline();

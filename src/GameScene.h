@@ -42,6 +42,7 @@ class TempImageManager;
 class TempImageManagerTLM;
 class TerrainLightmap;
 class TerrainObject;
+struct TrackRecords;
 class TerrainPageSource;
 class TerrainPhysicManager;
 class TrackDetail;
@@ -67,7 +68,10 @@ public:
     // Loads one race: world, track, lightmaps, static geometry, the car, the rules and the
     // computer drivers. Each stage's caption goes to the loading screen's text window when
     // there is one. A broken data file (the car's too) throws DataFileError; the scene is
-    // then to be replaced, not raced.
+    // then to be replaced, not raced. The track's files are read as they are handed on: the
+    // terrain's entry, the tile descriptions and the placed tiles.
+    void load(const TrackRecords& track, CEGUI::Window* caption);
+    // The same with the track's files read first (a load without the track choice).
     void load(const MapDescription& map, CEGUI::Window* caption);
     void destroy() override;
     // The race view without the speed blur, the HDR bloom tried on one frame.
@@ -129,7 +133,7 @@ public:
 private:
     void createWorld();
     void createSky();
-    void createTrack(const MapDescription& map);
+    void createTrack(const TrackRecords& track);
     void createTerrainLightmap(const MapDescription& map, CEGUI::Window* caption);
     void createStaticGeometry();
     // An error switches vegetation off for the game; the race loads without it.

@@ -204,7 +204,33 @@ MapEntries XMLParser::loadMap(const std::string& path, const TrackObjectDescs* k
 {
     const XmlFieldReader reader(path, kMapError);
     const auto document = reader.load();
-    const TiXmlElement& root = reader.root(*document, "Map");
+    return readMapEntries(reader, reader.root(*document, "Map"), knownTiles);
+}
+
+std::unique_ptr<MapDescription> XMLParser::loadMapDescription(const std::string& path)
+{
+    const XmlFieldReader reader(path, kMapDescriptionError);
+    const auto document = reader.load();
+    return readMapDescription(reader, reader.root(*document, "Map"));
+}
+
+MapEntries XMLParser::loadTrack(const std::string& path, const TrackObjectDescs& knownTiles,
+                                MapDescription& description, const std::function<bool(const MapDescription&)>& wanted)
+{
+    // The file is read as loadMapDescription and then loadMap read it, with their errors.
+    const XmlFieldReader descriptionReader(path, kMapDescriptionError);
+    const auto document = descriptionReader.load();
+    description = *readMapDescription(descriptionReader, descriptionReader.root(*document, "Map"));
+    if (wanted && !wanted(description))
+        return {};
+    const XmlFieldReader tileReader(path, kMapError);
+    return readMapEntries(tileReader, tileReader.root(*document, "Map"), &knownTiles);
+}
+
+MapEntries XMLParser::readMapEntries(const XmlFieldReader& reader, const TiXmlElement& root,
+                                     const TrackObjectDescs* knownTiles)
+{
+    const std::string& path = reader.getFile();
     reader.onlyChildren(root, {"TrackObject"});
     MapEntries entries;
     for (const TiXmlElement* tile = root.FirstChildElement("TrackObject"); tile;
@@ -246,11 +272,8 @@ MapEntries XMLParser::loadMap(const std::string& path, const TrackObjectDescs* k
     return entries;
 }
 
-std::unique_ptr<MapDescription> XMLParser::loadMapDescription(const std::string& path)
+std::unique_ptr<MapDescription> XMLParser::readMapDescription(const XmlFieldReader& reader, const TiXmlElement& root)
 {
-    const XmlFieldReader reader(path, kMapDescriptionError);
-    const auto document = reader.load();
-    const TiXmlElement& root = reader.root(*document, "Map");
     auto description = std::make_unique<MapDescription>();
     description->name = reader.requiredString(root, "name");
     description->highscoreName = reader.requiredString(root, "highscore");

@@ -12,6 +12,7 @@
 
 #include <OGRE/OgreVector.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 class EditorTrackObject;
 class TiXmlAttribute;
 class TiXmlElement;
+class XmlFieldReader;
 
 // The editor's placed tiles with the grid cell (x, y) of each tile's first footprint cell.
 using PlacedEditorTiles = std::vector<std::pair<const EditorTrackObject*, Ogre::Vector2>>;
@@ -45,6 +47,11 @@ public:
     // The names in a track file's root.
     std::unique_ptr<MapDescription> loadMapDescription(const std::string& path);
     void deleteMapDescription(std::unique_ptr<MapDescription>& description) { description.reset(); }
+    // One read of a track file for both: its root's names into description (as
+    // loadMapDescription, with its errors), then its placed tiles (as loadMap with knownTiles).
+    // When wanted, shown the names, says no, the tiles are not read and none are returned.
+    MapEntries loadTrack(const std::string& path, const TrackObjectDescs& knownTiles, MapDescription& description,
+                         const std::function<bool(const MapDescription&)>& wanted = {});
     // Writes folder/<mapName>.map whole or not at all; false (and a log line) when the name
     // is unsafe, a tile lies off the grid or the file can't be written.
     bool saveMap(const PlacedEditorTiles& tiles, const std::string& terrain, const std::string& mapName,
@@ -77,4 +84,9 @@ public:
     static int getInt(TiXmlElement* element, const std::string& name);
     // True for the exact values "True" and "true".
     static bool getBool(TiXmlElement* element, const std::string& name);
+
+private:
+    static MapEntries readMapEntries(const XmlFieldReader& reader, const TiXmlElement& root,
+                                     const TrackObjectDescs* knownTiles);
+    static std::unique_ptr<MapDescription> readMapDescription(const XmlFieldReader& reader, const TiXmlElement& root);
 };

@@ -6,7 +6,6 @@
 #include "GuiScene.h"
 #include "InputManager.h"
 #include "LogStream.h"
-#include "XMLParser.h"
 #include "gui/LoadState.h"
 #include "gui/MainMenuState.h"
 #include "gui/MenuKeys.h"
@@ -43,8 +42,8 @@ LevelMenuState* LevelMenuState::getInstance()
 
 const TerrainDesc& LevelMenuState::getTerrain(const std::string& name) const
 {
-    const auto found = terrains.find(name);
-    if (found == terrains.end())
+    const auto found = lists.terrains.find(name);
+    if (found == lists.terrains.end())
         throw "Requested terrain could not be found!";
     return found->second;
 }
@@ -84,8 +83,7 @@ void LevelMenuState::enter()
     logMessage("enter LevelMenuState: read TerrainDescMap");
     try
     {
-        terrains = XMLParser::getInstance()->loadTerrainDescMap(TerrainObject::kTerrainListPath);
-        tiles = XMLParser::getInstance()->loadTrackObjectDescs(MapObject::kTileListPath);
+        lists = TrackLists::read(TerrainObject::kTerrainListPath, MapObject::kTileListPath);
         populateMapList();
     }
     catch (const std::exception& error)
@@ -103,9 +101,9 @@ void LevelMenuState::enter()
     logMessage("enter LevelMenuState: done!");
 }
 
-bool LevelMenuState::describeTrack(const std::string& path, bool standard, MapDescription& description)
+bool LevelMenuState::describeTrack(const std::string& path, bool standard, TrackRecords& records)
 {
-    const std::string problem = checkTrack(path, standard, terrains, tiles, description);
+    const std::string problem = TrackRecords::read(path, standard, lists, records);
     if (problem.empty())
         return true;
     logMessage("populate MapList: skipped " + path + ": " + problem);
@@ -132,16 +130,16 @@ void LevelMenuState::populateMapList()
     std::vector<std::string> names;
     for (const auto& [track, standard] : tracks)
     {
-        MapDescription description;
-        if (!describeTrack(track.path, standard, description))
+        TrackRecords records;
+        if (!describeTrack(track.path, standard, records))
             continue;
         // An item's id is its track's key in maps.
-        maps[static_cast<int>(names.size())] = description;
+        maps[static_cast<int>(names.size())] = std::move(records);
         names.push_back(track.baseName);
     }
     chosenItem = TextList::fill(*mapList, names);
     if (chosenItem)
-        showPicture(getTerrain(maps.at(0).terrainName));
+        showPicture(getTerrain(maps.at(0).description.terrainName));
     logMessage("populate MapList [done]");
 }
 
@@ -171,7 +169,7 @@ bool LevelMenuState::handleMapSelected(const CEGUI::EventArgs&)
     chosenItem = item;
     const auto found = maps.find(static_cast<int>(item->getID()));
     if (found != maps.end())
-        showPicture(getTerrain(found->second.terrainName));
+        showPicture(getTerrain(found->second.description.terrainName));
     return true;
 }
 
@@ -228,7 +226,7 @@ void LevelMenuState::exit()
     mapList = nullptr;
     chosenItem = nullptr;
     mapImage = message = nullptr;
-    XMLParser::getInstance()->deleteTerrainDescs(terrains);
-    XMLParser::getInstance()->deleteTrackObjectDescs(tiles);
+    // The offered tracks' records stay until the next entry, as the track descriptions did.
+    lists = TrackLists();
     MenuState::exit();
 }

@@ -3,9 +3,7 @@
 #pragma once
 
 #include "gui/MenuState.h"
-#include "track/MapDescription.h"
-#include "track/TerrainDesc.h"
-#include "track/TrackObjectDesc.h"
+#include "track/TrackRecords.h"
 
 #include <map>
 #include <string>
@@ -38,7 +36,7 @@ private:
     LevelMenuState() = default;
     void populateMapList();
     // False (and a log line) when the track can't be raced; the reason goes to problems.
-    bool describeTrack(const std::string& path, bool standard, MapDescription& description);
+    bool describeTrack(const std::string& path, bool standard, TrackRecords& records);
     void showPicture(const TerrainDesc& terrain);
     bool handleMapSelected(const CEGUI::EventArgs& args);
     bool handleNext(const CEGUI::EventArgs& args);
@@ -50,9 +48,8 @@ private:
     CEGUI::Listbox* mapList = nullptr;
     CEGUI::ListboxItem* chosenItem = nullptr;  // kept chosen when a click in the list hits no track
     CEGUI::Window* message = nullptr;
-    TerrainDescs terrains;
-    TrackObjectDescs tiles;  // to refuse a track naming a tile that does not exist
-    std::map<int, MapDescription> maps;
+    TrackLists lists;  // the terrains, and the tiles to refuse a track naming one that does not exist
+    std::map<int, TrackRecords> maps;  // what was read of each offered track, handed on when chosen
     std::string problems;
     std::string pendingMessage;
     static LevelMenuState instance;

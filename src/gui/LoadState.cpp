@@ -30,7 +30,7 @@ void LoadState::enter()
     try
     {
         manager->getGameScene()->enable();
-        manager->getGameScene()->load(map, caption);
+        manager->getGameScene()->load(track, caption);
     }
     catch (const std::exception&)  // the engine's exceptions too, by their description
     {
@@ -39,11 +39,11 @@ void LoadState::enter()
     if (failure.empty())
     {
         manager->changeState(PlayState::getInstance());
-        Ogre::LogManager::getSingleton().logMessage("LoadState: the race runs on " + map.filePath);
+        Ogre::LogManager::getSingleton().logMessage("LoadState: the race runs on " + track.description.filePath);
         return;
     }
     // A half-loaded scene is never raced: it is replaced and the player chooses again.
-    Ogre::LogManager::getSingleton().logMessage("LoadState: cannot load " + map.filePath + ": " + failure);
+    Ogre::LogManager::getSingleton().logMessage("LoadState: cannot load " + track.description.filePath + ": " + failure);
     manager->resetGameScene();
     LevelMenuState::getInstance()->setMessage("Could not load the track: " + failure);
     manager->changeState(LevelMenuState::getInstance());

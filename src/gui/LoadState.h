@@ -3,15 +3,17 @@
 #pragma once
 
 #include "gui/MenuState.h"
-#include "track/MapDescription.h"
+#include "track/TrackRecords.h"
 
 class LoadState : public MenuState
 {
 public:
     static LoadState* getInstance();
 
-    void setMapDescription(const MapDescription& description) { map = description; }
-    const MapDescription& getMapDescription() const { return map; }
+    // The chosen track: its description with what the track choice read of its files, which
+    // the load takes instead of reading them again.
+    void setMapDescription(const TrackRecords& chosen) { track = chosen; }
+    const MapDescription& getMapDescription() const { return track.description; }
 
     // Loads the whole track and changes to the race before it returns.
     void enter() override;
@@ -21,6 +23,6 @@ public:
 private:
     LoadState() = default;
 
-    MapDescription map;
+    TrackRecords track;
     static LoadState instance;
 };

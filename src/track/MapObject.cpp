@@ -215,10 +215,12 @@ Ogre::Vector2 MapObject::getCornerOffset(const TrackObjectDesc& desc, int rotati
     }
 }
 
-TrackObjectDesc* MapObject::findTileDescriptor(const std::string& name) const
+const TrackObjectDesc* MapObject::findTileDescriptor(const std::string& name) const
 {
-    const auto found = tileDescriptions.find(name);
-    return found == tileDescriptions.end() ? nullptr : found->second.get();
+    if (!tileDescriptions)
+        return nullptr;
+    const auto found = tileDescriptions->find(name);
+    return found == tileDescriptions->end() ? nullptr : found->second.get();
 }
 
 bool MapObject::isStartTile(const std::string& name) const

@@ -53,6 +53,9 @@ public:
     // and problem named) for an unreadable or malformed file, a track without start or
     // finish, or a tile mesh that can't be loaded; nothing of the track is kept then.
     void load(const std::string& trackPath, const std::string& tileListPath = kTileListPath);
+    // The same from what was read of them already: the track file's placed tiles, checked
+    // against tiles (the tile list's descriptions), which are used only during the call.
+    void load(const std::string& trackPath, const MapEntries& entries, const TrackObjectDescs& tiles);
     // Places every tile and registers its collision shapes; with shown, makes their render
     // meshes and shows them too (else tiles are shown one by one, as a far view asks).
     void buildTiles(bool shown = true);
@@ -87,7 +90,7 @@ public:
 
     // The footprint corner a turned single-mesh tile is shifted by, in cells.
     static Ogre::Vector2 getCornerOffset(const TrackObjectDesc& desc, int rotation);
-    TrackObjectDesc* findTileDescriptor(const std::string& name) const;
+    const TrackObjectDesc* findTileDescriptor(const std::string& name) const;
     bool isStartTile(const std::string& name) const;
     bool isFinishTile(const std::string& name) const;
     std::string getRenderMeshName(const std::string& name, int rotation) const;
@@ -95,9 +98,7 @@ public:
     std::vector<std::string> getSmoothMeshNames(const std::string& name, int rotation) const;
 
 private:
-    void loadTileDescriptors(const std::string& listPath);
-    void loadMap(const std::string& path);
-    void deleteTileDescriptors();
+    void loadMap(const std::string& path, const MapEntries& entries);
     void deleteTiles();
     // Back to an empty track: no tiles, mask, path, gates or start.
     void clearTrack();
@@ -117,7 +118,7 @@ private:
     std::unique_ptr<TrackSpline> spline;
     Ogre::Vector3 startPosition = Ogre::Vector3::ZERO;
     Ogre::Quaternion startOrientation = Ogre::Quaternion::IDENTITY;
-    TrackObjectDescs tileDescriptions;  // only while loading
+    const TrackObjectDescs* tileDescriptions = nullptr;  // borrowed, only while loading
     std::array<std::unique_ptr<TrackTile>, kGridSize * kGridSize> tiles;  // x * 80 + y
     std::vector<uint32_t> coverage;  // row * 720 + column
     std::vector<nxOgre::NxActor*> boundaries;

@@ -46,19 +46,28 @@ CoveredCells turnRect(const TrackObjectDesc::VegetationRect& rect, int rotation,
 
 void MapObject::load(const std::string& trackPath, const std::string& tileListPath)
 {
+    clearTrack();  // a file that can't be read leaves no track
+    const TrackObjectDescs tiles = XMLParser::getInstance()->loadTrackObjectDescs(tileListPath);
+    // Unknown tiles and rotations outside 0..3 are refused here; tiles off the grid are skipped.
+    const MapEntries entries = XMLParser::getInstance()->loadMap(trackPath, &tiles);
+    load(trackPath, entries, tiles);
+}
+
+void MapObject::load(const std::string& trackPath, const MapEntries& entries, const TrackObjectDescs& tiles)
+{
     clearTrack();
+    tileDescriptions = &tiles;
     try
     {
-        loadTileDescriptors(tileListPath);
-        loadMap(trackPath);
+        loadMap(trackPath, entries);
     }
     catch (...)
     {
-        deleteTileDescriptors();
+        tileDescriptions = nullptr;
         clearTrack();
         throw;
     }
-    deleteTileDescriptors();
+    tileDescriptions = nullptr;
 }
 
 void MapObject::clearTrack()
@@ -73,20 +82,8 @@ void MapObject::clearTrack()
     startOrientation = Ogre::Quaternion::IDENTITY;
 }
 
-void MapObject::loadTileDescriptors(const std::string& listPath)
+void MapObject::loadMap(const std::string& path, const MapEntries& entries)
 {
-    tileDescriptions = XMLParser::getInstance()->loadTrackObjectDescs(listPath);
-}
-
-void MapObject::deleteTileDescriptors()
-{
-    XMLParser::getInstance()->deleteTrackObjectDescs(tileDescriptions);
-}
-
-void MapObject::loadMap(const std::string& path)
-{
-    // Unknown tiles and rotations outside 0..3 are refused here; tiles off the grid are skipped.
-    MapEntries entries = XMLParser::getInstance()->loadMap(path, &tileDescriptions);
     bool hasStart = false, hasFinish = false;
     for (const MapEntry& entry : entries)
     {
@@ -116,7 +113,6 @@ void MapObject::loadMap(const std::string& path)
                        << " replaces the tile placed there before" << std::endl;
         cell = makeTile(entry, desc, path);
     }
-    XMLParser::getInstance()->deleteMapEntries(entries);
 }
 
 void MapObject::addTileLines(const MapEntry& entry, const TrackObjectDesc& desc)

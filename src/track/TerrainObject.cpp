@@ -23,18 +23,26 @@ TerrainObject::~TerrainObject()
 
 void TerrainObject::load(const std::string& terrainName, const std::string& terrainListPath, const std::string& askedBy)
 {
-    XMLParser* parser = XMLParser::getInstance();
-    TerrainDescs terrains = parser->loadTerrainDescMap(terrainListPath);
+    const TerrainDescs terrains = XMLParser::getInstance()->loadTerrainDescMap(terrainListPath);
+    load(findTerrain(terrains, terrainName, terrainListPath, askedBy));
+}
+
+void TerrainObject::load(const TerrainDesc& terrain)
+{
+    pageSource->setWorldGeometry(terrain.file);
+    terrainFile = terrain.file;
+    name = terrain.name;
+}
+
+const TerrainDesc& TerrainObject::findTerrain(const TerrainDescs& terrains, const std::string& terrainName,
+                                              const std::string& terrainListPath, const std::string& askedBy)
+{
     const auto entry = terrains.find(terrainName);
     if (entry == terrains.end())
         throw DataFileError(terrainListPath, kNotFound,
                             "no terrain named '" + terrainName + "'" +
                                 (askedBy.empty() ? std::string() : ", which the track " + askedBy + " asks for"));
-    const std::string file = entry->second.file;
-    parser->deleteTerrainDescs(terrains);
-    pageSource->setWorldGeometry(file);
-    terrainFile = file;
-    name = terrainName;
+    return entry->second;
 }
 
 void TerrainObject::pageConstructed(TerrainPageSource* source, size_t, size_t, const float* heightData)

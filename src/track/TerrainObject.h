@@ -4,6 +4,7 @@
 #pragma once
 
 #include "physic/TerrainHeights.h"
+#include "track/TerrainDesc.h"
 #include "track/TerrainOptions.h"
 #include "track/TerrainPageSourceListener.h"
 
@@ -41,6 +42,12 @@ public:
     // given) for a name not in the list, or the list's or terrain file's own error.
     void load(const std::string& name, const std::string& terrainListPath = kTerrainListPath,
               const std::string& askedBy = "");
+    // The terrain of an entry already read from the list; throws the terrain file's error.
+    void load(const TerrainDesc& terrain);
+    // The entry of that name; throws DataFileError kNotFound as load does.
+    static const TerrainDesc& findTerrain(const TerrainDescs& terrains, const std::string& name,
+                                          const std::string& terrainListPath = kTerrainListPath,
+                                          const std::string& askedBy = "");
     void pageConstructed(TerrainPageSource* source, size_t pageX, size_t pageZ, const float* heightData) override;
 
     const std::string& getName() const { return name; }

@@ -26,9 +26,11 @@
 #include "track/MapDescription.h"
 #include "track/MapObject.h"
 #include "track/TerrainObject.h"
+#include "track/TrackRecords.h"
 #include "track/TrackTile.h"
 
 #include "support/CarScene.h"
+#include "support/FileOpenCounter.h"
 #include "support/OfflineEngine.h"
 #include "support/RaceTestScene.h"
 #include "support/TempFolder.h"
@@ -40,6 +42,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -542,6 +546,53 @@ TEST_F(VegetationLoad, CarsDrivenFastAtTrunksOfEveryKindStopAtThem)
                     EXPECT_GT(furthest, -6.0f) << "the car did not come up to the trunk";
                     EXPECT_LT(furthest, -1.0f) << "the car went through the trunk";
                 }
+    }
+}
+
+// Choosing a track and loading it reads the track file, the tile list and the terrain list
+// once each: the track choice hands on what it read, and the race reads none of them again.
+// A race loaded from a description read before (tools, tests) reads each once as well.
+TEST_F(GameSceneLoad, ChoosingAndLoadingATrackReadsEachFileOnce)
+{
+    // Copies of our own: other tests running beside this one read the media's files.
+    const auto copy = [&](const std::string& from, const std::string& name) {
+        std::ifstream in(from);
+        return userFolder.write(name, std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    const std::string track = copy(kTrack, "TestLoop.map");
+    const std::string terrainList = copy(TerrainObject::kTerrainListPath, "TerrainList.xml");
+    const std::string tileList = copy(MapObject::kTileListPath, "TrackObjectList.xml");
+    MapDescription described = *XMLParser::getInstance()->loadMapDescription(track);
+    described.filePath = track;
+    described.standardMap = true;
+    const struct
+    {
+        const char* what;
+        std::function<void(GameScene&)> chooseAndLoad;
+    } cases[] = {
+        {"chosen in the track choice",
+         [&](GameScene& scene) {
+             const TrackLists lists = TrackLists::read(terrainList, tileList);
+             TrackRecords chosen;
+             ASSERT_EQ(TrackRecords::read(track, true, lists, chosen), "");
+             scene.load(chosen, nullptr);
+         }},
+        // As GameScene::load with a description does, from our copies.
+        {"loaded from a description",
+         [&](GameScene& scene) { scene.load(TrackRecords::read(described, terrainList, tileList), nullptr); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FileOpenCounter reads({track, terrainList, tileList});
+        LogCounter terrainListReads("enter loadTerrainDescMap: load file");  // the media's list too
+        GameScene scene(settings);
+        c.chooseAndLoad(scene);
+        ASSERT_NE(scene.getCar(), nullptr) << "the race loaded";
+        EXPECT_EQ(reads.opens(track), 1);
+        EXPECT_EQ(reads.opens(terrainList), 1);
+        EXPECT_EQ(reads.opens(tileList), 1);
+        EXPECT_EQ(terrainListReads.count, 1);
     }
 }
 

@@ -32,6 +32,10 @@ click_button LevelMenu.xml Next
 wait_for "$OGRE_LOG" "Creating World..."
 wait_for "$OGRE_LOG" "Building Track..."
 wait_for "$OGRE_LOG" "LoadState: the race runs" 
+# The terrain list was read once on each entry of the level menu; the load took the chosen
+# track's entry from it.
+reads=$(grep -c "enter loadTerrainDescMap: load file" "$OGRE_LOG")
+[ "$reads" = 2 ] || fail "the terrain list was read $reads times for two level menus and a load"
 wait_for "$DEBUG_LOG" "^Race started" 1 60
 screenshot  # 4: the race, the car standing at the start
 
