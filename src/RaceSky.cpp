@@ -45,6 +45,9 @@ bool RaceSky::create(Ogre::Root* root, Ogre::SceneManager* sceneManager, Ogre::R
         colourModel->setFogDensity(kFogDensity);
         skySystem->setManageFog(true);
         skySystem->getStarfield()->setInclination(Ogre::Degree(kInclinationDegrees));
+        // By day the stars are drawn too, under the dome's opaque gradient: the star map is
+        // loaded (about 18 MB) and a whole-screen pass spent every frame, about a fifth of the
+        // high preset's frame rate under a software renderer.
         skySystem->createStarfield(kStarfield);
         skySystem->getSkyDome()->setFarDistance(kFarDistance);
         skySystem->getStarfield()->setFarDistance(kFarDistance);
