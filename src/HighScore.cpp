@@ -3,6 +3,7 @@
 
 #include "AtomicFile.h"
 #include "BoundedInputArchive.h"
+#include "HighScorePath.h"
 #include "LogStream.h"
 
 #include <boost/archive/binary_oarchive.hpp>
@@ -87,28 +88,49 @@ bool standsAsFile(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Moves a table that can't be used out of the way so that its records can still be recovered.
-// Each one gets a name of its own: an earlier table kept aside is never replaced.
+// Renames from to to unless something stands at to already; errno when it can't.
+int renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)  // EINVAL: a file system without the flag
+        return errno;
+    struct stat info{};
+    if (::lstat(to.c_str(), &info) == 0)
+        return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Moves a table that can't be used out of the way so that its records can still be recovered,
+// with the ghost of its best run beside it: left behind, the ghost would be replaced by the next
+// run, the best of the empty table. Each table gets a name of its own: an earlier table or
+// ghost kept aside is never replaced.
 std::string keepAside(const std::string& path)
 {
+    const std::string ghost = ghostPathFor(path);
+    struct stat info{};
+    const bool hasGhost = ::lstat(ghost.c_str(), &info) == 0;
     constexpr int kMostAside = 1000;
+    int failure = 0;
     for (int copy = 1; copy <= kMostAside; ++copy)
     {
         const std::string aside = path + HighScore::kDamagedSuffix + (copy == 1 ? "" : "-" + std::to_string(copy));
-        int moved = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
-        if (moved != 0 && errno == EINVAL)  // a file system without the flag
-        {
-            struct stat info{};
-            if (::lstat(aside.c_str(), &info) == 0)
-                continue;
-            moved = std::rename(path.c_str(), aside.c_str());
-        }
-        if (moved == 0)
-            return "kept aside as " + aside;
-        if (errno != EEXIST)
+        if (hasGhost && ::lstat(ghostPathFor(aside).c_str(), &info) == 0)
+            continue;
+        failure = renameWithoutReplacing(path, aside);
+        if (failure == EEXIST)
+            continue;
+        if (failure != 0)
             break;
+        if (!hasGhost)
+            return "kept aside as " + aside;
+        failure = renameWithoutReplacing(ghost, ghostPathFor(aside));
+        if (failure != 0)
+            return "kept aside as " + aside + "; its ghost " + ghost + " could not be kept aside (" +
+                   std::strerror(failure) + ")";
+        return "kept aside as " + aside + " with its ghost";
     }
-    return "could not be kept aside (" + std::string(std::strerror(errno)) + ")";
+    return "could not be kept aside (" + std::string(std::strerror(failure ? failure : EEXIST)) + ")";
 }
 }  // namespace
 

@@ -25,8 +25,9 @@ public:
     // The table in the file. A missing file gives an empty table. A damaged, foreign or
     // truncated one, one whose texts are not UTF-8, one the game may not read or one too large
     // (or a folder in its place) gives an empty table too and is kept aside beside it (renamed
-    // with kDamagedSuffix, then "-2", "-3"... when that name is taken), so the next save never
-    // writes over the old records; *error then says what happened, naming the file.
+    // with kDamagedSuffix, then "-2", "-3"... when that name is taken), its ghost with it under
+    // the same name, so the next save never writes over the old records or their best run;
+    // *error then says what happened, naming the file.
     static HighScore load(const std::string& path, std::string* error = nullptr);
     // Writes the table whole or not at all; false with the reason.
     static bool save(const std::string& path, const HighScore& table, std::string* error = nullptr);

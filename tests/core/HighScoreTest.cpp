@@ -388,6 +388,64 @@ TEST(HighScore, ATableThatCannotBeReadIsKeptAsideUnderANameOfItsOwn)
     EXPECT_TRUE(TempFolder::read(aside.back()) == "not a table");
 }
 
+TEST(HighScore, ATableKeptAsideTakesItsGhostWithIt)
+{
+    // The ghost beside a table is its rank 1's run: left behind, the next run, rank 1 of the new
+    // empty table, would write over it.
+    const std::string records = HighScore::toArchive(tableOf({100, 200}));
+    const std::string ghostBytes = "the old best run";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const TempFolder&)> make;  // the table that can't be used, and what else stands there
+        bool withGhost;
+        const char* aside;  // the name the table and its ghost are kept aside under
+        bool asRootToo;
+    };
+    const Case cases[] = {
+        {"a table over the size limit",
+         [&](const TempFolder& f) { ASSERT_EQ(0, ::truncate(f.write("Oval.sde", records).c_str(), 2LL << 30)); }, true,
+         "Oval.sde.damaged", true},
+        {"a table without read permission", [&](const TempFolder& f) { ::chmod(f.write("Oval.sde", records).c_str(), 0); },
+         true, "Oval.sde.damaged", false},
+        {"a damaged table", [](const TempFolder& f) { f.write("Oval.sde", "not a table"); }, true, "Oval.sde.damaged",
+         true},
+        {"a damaged table whose ghost's aside name is taken",
+         [](const TempFolder& f) {
+             f.write("Oval.sde", "not a table");
+             f.write("Oval.sde.damaged.shadow", "an earlier ghost kept aside");
+         },
+         true, "Oval.sde.damaged-2", true},
+        {"a damaged table without a ghost", [](const TempFolder& f) { f.write("Oval.sde", "not a table"); }, false,
+         "Oval.sde.damaged", true},
+    };
+    for (const Case& c : cases)
+    {
+        if (!c.asRootToo && ::geteuid() == 0)
+            continue;
+        TempFolder folder;
+        const std::string path = folder.path() + "Oval.sde";
+        c.make(folder);
+        if (c.withGhost)
+            folder.write("Oval.sde.shadow", ghostBytes);
+        std::string error;
+        EXPECT_EQ(HighScore::load(path, &error).size(), 0u) << c.what;
+        EXPECT_NE(error.find("kept aside as " + folder.path() + c.aside), std::string::npos) << c.what << ": " << error;
+        EXPECT_TRUE(exists(folder.path() + c.aside)) << c.what << ": the table";
+        EXPECT_FALSE(exists(path + ".shadow")) << c.what << ": no ghost is left beside the empty table";
+        if (c.withGhost)
+            EXPECT_TRUE(TempFolder::read(folder.path() + c.aside + ".shadow") == ghostBytes) << c.what << ": the ghost";
+        else
+            EXPECT_FALSE(exists(folder.path() + c.aside + ".shadow")) << c.what;
+        EXPECT_EQ(error.find("could not"), std::string::npos) << c.what << ": nothing went wrong: " << error;
+        if (std::string(c.aside) != "Oval.sde.damaged")
+        {
+            EXPECT_FALSE(exists(folder.path() + "Oval.sde.damaged")) << c.what << ": the table goes with its ghost";
+            EXPECT_EQ(TempFolder::read(folder.path() + "Oval.sde.damaged.shadow"), "an earlier ghost kept aside") << c.what;
+        }
+    }
+}
+
 TEST(HighScore, AFailedSaveKeepsTheOldTable)
 {
     TempFolder folder;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <map>
@@ -534,6 +535,43 @@ TEST(RaceRulesSave, ATableOrGhostThatIsALinkOrADeviceOrHugeIsReplacedAndNothingE
     }
     EXPECT_EQ(TempFolder::read(outsideFile), "someone else's file");
     EXPECT_TRUE(TempFolder::read(outsideTable) == outsideTableBytes) << "the table elsewhere is unchanged";
+}
+
+TEST(RaceRulesSave, ATableKeptAsideKeepsItsGhostWhenTheNextRunIsTheNewTablesBest)
+{
+    // The old table holds a best run of 10 s; the new run is slower, yet rank 1 of the empty
+    // table that takes the old one's place.
+    HighScore old;
+    Score fast;
+    fast.setTotal(10000, "00:00:10:00");
+    old.addScore(&fast);
+    const std::string oldGhost = "the 10 s run";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& table)> spoil;
+    };
+    const Case cases[] = {
+        {"a table over the size limit", [](const std::string& table) { ASSERT_EQ(0, ::truncate(table.c_str(), 2LL << 30)); }},
+        {"a damaged table", [](const std::string& table) { std::ofstream(table, std::ios::binary) << "damaged"; }},
+    };
+    for (const Case& c : cases)
+    {
+        TempFolder folder;
+        const std::string table = folder.write("Oval.sde", HighScore::toArchive(old));
+        folder.write("Oval.sde.shadow", oldGhost);
+        c.spoil(table);
+        FakeServices services;
+        RaceRules rules(&services, table);
+        raceToTheSave(rules, services);
+        ASSERT_TRUE(rules.isRaceOver()) << c.what;
+        EXPECT_EQ(rules.getSaveError(), "") << c.what;
+        EXPECT_EQ(rules.getRaceRank(), 1) << c.what;
+        EXPECT_EQ(TempFolder::read(table + HighScore::kDamagedSuffix + RaceRules::kGhostSuffix), oldGhost)
+            << c.what << ": the old best's ghost is kept aside with its table";
+        CarStateWriter ghost;
+        EXPECT_TRUE(ghost.load(table + RaceRules::kGhostSuffix)) << c.what << ": the new table's best has its own ghost";
+    }
 }
 
 TEST_F(RaceRulesTest, LeavingRightAfterTheFinishSavesTheRunOnce)
