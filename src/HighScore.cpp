@@ -5,6 +5,7 @@
 #include "BoundedInputArchive.h"
 #include "HighScorePath.h"
 #include "LogStream.h"
+#include "TableLock.h"
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/map.hpp>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -134,28 +136,24 @@ std::string keepAside(const std::string& path)
 }
 }  // namespace
 
-HighScore HighScore::load(const std::string& path, std::string* error)
+HighScore::Read HighScore::read(const std::string& path, HighScore& table, std::string& problem)
 {
-    auto report = [&](const std::string& reason) {
-        debugLog() << "Error loading HighScore: " << path << ": " << reason << std::endl;
-        if (error)
-            *error = path + ": " + reason;
-    };
+    table = HighScore();
     struct stat info{};
     // A track nobody has finished yet has no table: nothing is wrong.
     if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
-        return HighScore();
+        return Read::Missing;
     std::string content;
-    std::string problem;
     if (!BoundedInputArchive::readFile(path, content, problem))
     {
         // A file the game can't read (no permission, too large) may hold records the next save
         // would replace. A link, a FIFO or a device holds none here: the save replaces the entry,
         // never what it leads to. A folder is no table and is left where it is: the save refuses it.
-        report(standsAsFile(path) ? "cannot be read (" + problem + "), " + keepAside(path) : problem);
-        return HighScore();
+        if (!standsAsFile(path))
+            return Read::NoFile;
+        problem = "cannot be read (" + problem + ")";
+        return Read::Unusable;
     }
-    HighScore table;
     try
     {
         BoundedInputArchive archive(content);
@@ -166,12 +164,44 @@ HighScore HighScore::load(const std::string& path, std::string* error)
     {
         problem = failure.what();
     }
-    if (!problem.empty())
+    if (problem.empty())
+        return Read::Whole;
+    table = HighScore();
+    problem = "not a high-score table (" + problem + ")";
+    return Read::Unusable;
+}
+
+HighScore HighScore::load(const std::string& path, std::string* error)
+{
+    return loadTable(path, error, false);
+}
+
+HighScore HighScore::loadLocked(const std::string& path, std::string* error)
+{
+    return loadTable(path, error, true);
+}
+
+HighScore HighScore::loadTable(const std::string& path, std::string* error, bool locked)
+{
+    HighScore table;
+    std::string problem;
+    Read result = read(path, table, problem);
+    std::unique_ptr<TableLock> lock;
+    if (result == Read::Unusable && !locked)
     {
-        report("not a high-score table (" + problem + "), " + keepAside(path));
-        return HighScore();
+        // Another game may have put a whole table in its place since: look again under the lock
+        // before anything is moved. Without the lock the table is kept aside all the same.
+        lock = std::make_unique<TableLock>(path);
+        result = read(path, table, problem);
     }
-    return table;
+    if (result == Read::Whole || result == Read::Missing)
+        return table;
+    if (result == Read::Unusable)
+        problem += ", " + keepAside(path);
+    debugLog() << "Error loading HighScore: " << path << ": " << problem << std::endl;
+    if (error)
+        *error = path + ": " + problem;
+    return HighScore();
 }
 
 std::string HighScore::toArchive(const HighScore& table)

@@ -4,6 +4,7 @@
 #include "HighScore.h"
 #include "HighScorePath.h"
 #include "RaceTimer.h"
+#include "TableLock.h"
 #include "ReferenceRaceFiles.h"
 #include "XMLParser.h"
 #include "track/MapDescription.h"
@@ -12,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -444,6 +447,28 @@ TEST(HighScore, ATableKeptAsideTakesItsGhostWithIt)
             EXPECT_EQ(TempFolder::read(folder.path() + "Oval.sde.damaged.shadow"), "an earlier ghost kept aside") << c.what;
         }
     }
+}
+
+TEST(HighScore, ATableAnotherGameReplacesWhileItIsFoundDamagedIsReadNotKeptAside)
+{
+    // Another game holds the table's lock and is about to replace a damaged table with its own:
+    // the damaged one read before is no reason to move the new one aside.
+    TempFolder folder;
+    const std::string path = folder.write("Oval.sde", "not a table");
+    auto otherLock = std::make_unique<TableLock>(path);
+    ASSERT_TRUE(otherLock->isHeld());
+    std::thread otherGame([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        HighScore::save(path, tableOf({100}));
+        otherLock.reset();
+    });
+    std::string error;
+    const HighScore table = HighScore::load(path, &error);
+    otherGame.join();
+    EXPECT_EQ(timesOf(table), std::vector<std::uint32_t>{100});
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(exists(path + HighScore::kDamagedSuffix));
+    EXPECT_EQ(timesOf(HighScore::load(path)), std::vector<std::uint32_t>{100});
 }
 
 TEST(HighScore, AFailedSaveKeepsTheOldTable)
