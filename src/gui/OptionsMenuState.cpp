@@ -22,6 +22,7 @@ namespace
 {
 const char* const kStateName = "OptionsMenuState";
 const char* const kAspectNames[] = {"3:2", "4:3", "16:10", "16:9"};
+const char* const kUnnamedKeyMessage = "That key cannot be bound: press another one.";
 
 std::string textOf(const CEGUI::Window* window)
 {
@@ -193,16 +194,35 @@ void OptionsMenuState::showBinding(int slot)
 
 void OptionsMenuState::showCompletion(const BindingCapture::Completion& done)
 {
+    if (done.unnamedKey)
+    {
+        debugLog() << "OptionsMenuState: a key without a name in the input library is not bound; waiting for another"
+                   << std::endl;
+        showMessage(kUnnamedKeyMessage);
+    }
     if (done.bound < 0)
         return;
+    clearMessage(kUnnamedKeyMessage);
     showBinding(done.bound);
     bindingButtons[done.bound]->setEnabled(true);
     for (const int slot : done.cleared)
         showBinding(slot);
 }
 
+void OptionsMenuState::showMessage(const std::string& text)
+{
+    window("Message")->setText(guiText(text));
+}
+
+void OptionsMenuState::clearMessage(const std::string& text)
+{
+    if (window("Message")->getText() == guiText(text))
+        window("Message")->setText("");
+}
+
 void OptionsMenuState::cancelCapture()
 {
+    clearMessage(kUnnamedKeyMessage);
     const int armed = capture.getArmed();
     if (armed >= 0)
         bindingButtons[armed]->setEnabled(true);
@@ -315,7 +335,7 @@ OptionsRules::SaveResult OptionsMenuState::handleSave()
     if (result == OptionsRules::SaveResult::Failed)
     {
         debugLog() << "OptionsMenuState: settings not saved: " << error << std::endl;
-        window("Message")->setText(guiText("The settings were not saved: " + error));
+        showMessage("The settings were not saved: " + error);
     }
     else
         debugLog() << "Settings saved to " << path

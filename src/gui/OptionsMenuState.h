@@ -72,6 +72,10 @@ private:
     void fillBindings();
 
     void showCompletion(const BindingCapture::Completion& done);
+    // The line above the buttons.
+    void showMessage(const std::string& text);
+    // Empties the line when it still shows text.
+    void clearMessage(const std::string& text);
     void showBinding(int slot);
     void cancelCapture();
 
