@@ -79,7 +79,8 @@ public:
 // Adds the locations of the resource list in the working folder named listName. False, with
 // what is wrong in problem and nothing added, when the game cannot start on it: the file
 // can't be read or is no resource list, it lacks a group the GUI reads from, the engine can't
-// open one of its locations, or the start's own media are found in none of them.
+// open one of its locations, or the start's own media or the GUI's start files are not where
+// the start looks for them.
 bool addResourceList(const std::string& listName, std::string& problem)
 {
     // Read as a regular file of sane size: a folder or FIFO in its place would hang.
@@ -112,6 +113,13 @@ bool addResourceList(const std::string& listName, std::string& problem)
         if (!groups.resourceExistsInAnyGroup(file))
         {
             problem = "the media file \"" + std::string(file) + "\" is missing from its locations";
+            return removeAdded();
+        }
+    // A GUI group that points at the wrong folder would stop the GUI's start naming neither.
+    for (const GuiScene::StartFile& file : GuiScene::startFiles())
+        if (!groups.resourceExists(file.group, file.name))
+        {
+            problem = "the GUI file \"" + std::string(file.name) + "\" is not in its resource group \"" + file.group + "\"";
             return removeAdded();
         }
     return true;
