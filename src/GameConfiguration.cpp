@@ -306,14 +306,17 @@ void GameConfiguration::applyTree(const TiXmlElement* root)
 
     const TiXmlElement* input = child(root, "Input");
     const TiXmlElement* player = child(input, "Player");
-    readBinding(child(player, "Accelerate"), "Input/Player/Accelerate", [this](const InputKey& k) { setAccelerateKey(k); });
-    readBinding(child(player, "Brake"), "Input/Player/Brake", [this](const InputKey& k) { setBrakeKey(k); });
-    readBinding(child(player, "Left"), "Input/Player/Left", [this](const InputKey& k) { setLeftKey(k); });
-    readBinding(child(player, "Right"), "Input/Player/Right", [this](const InputKey& k) { setRightKey(k); });
-    readBinding(child(player, "Handbrake"), "Input/Player/Handbrake", [this](const InputKey& k) { setHandbrakeKey(k); });
-    readBinding(child(player, "ChangeCamera"), "Input/Player/ChangeCamera",
-                [this](const InputKey& k) { setChangeCameraKey(k); });
-    readBinding(child(player, "ResetCar"), "Input/Player/ResetCar", [this](const InputKey& k) { setResetCarKey(k); });
+    const auto readPlayerBinding = [this, player](const char* name, void (GameConfiguration::*set)(const InputKey&)) {
+        readBinding(child(player, name), ("Input/Player/" + std::string(name)).c_str(),
+                    [this, set](const InputKey& k) { (this->*set)(k); });
+    };
+    readPlayerBinding("Accelerate", &GameConfiguration::setAccelerateKey);
+    readPlayerBinding("Brake", &GameConfiguration::setBrakeKey);
+    readPlayerBinding("Left", &GameConfiguration::setLeftKey);
+    readPlayerBinding("Right", &GameConfiguration::setRightKey);
+    readPlayerBinding("Handbrake", &GameConfiguration::setHandbrakeKey);
+    readPlayerBinding("ChangeCamera", &GameConfiguration::setChangeCameraKey);
+    readPlayerBinding("ResetCar", &GameConfiguration::setResetCarKey);
     readBinding(child(child(input, "General"), "ResetGame"), "Input/General/ResetGame",
                 [this](const InputKey& k) { setResetGameKey(k); });
 

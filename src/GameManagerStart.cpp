@@ -119,7 +119,8 @@ bool addResourceList(const std::string& listName, std::string& problem)
     for (const GuiScene::StartFile& file : GuiScene::startFiles())
         if (!groups.resourceExists(file.group, file.name))
         {
-            problem = "the GUI file \"" + std::string(file.name) + "\" is not in its resource group \"" + file.group + "\"";
+            problem = "the GUI file \"" + std::string(file.name) + "\" is not in its resource group \"" +
+                      file.group + "\"";
             return removeAdded();
         }
     return true;

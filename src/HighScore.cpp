@@ -117,7 +117,8 @@ std::string keepAside(const std::string& path)
     for (int copy = 1; copy <= kMostAside; ++copy)
     {
         const std::string aside = path + HighScore::kDamagedSuffix + (copy == 1 ? "" : "-" + std::to_string(copy));
-        if (hasGhost && ::lstat(ghostPathFor(aside).c_str(), &info) == 0)
+        // Never beside another table's ghost kept aside before.
+        if (::lstat(ghostPathFor(aside).c_str(), &info) == 0)
             continue;
         failure = renameWithoutReplacing(path, aside);
         if (failure == EEXIST)

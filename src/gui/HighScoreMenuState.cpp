@@ -144,7 +144,9 @@ bool HighScoreMenuState::handleNewHighScoreOk(const CEGUI::EventArgs&)
         return true;
     // Without a rank to name, the dialog only told why the results were not saved.
     std::string error;
-    switch (rankToName == 0 ? NameSave::Saved : nameRecord(table, rankToName, nameBox->getText().c_str(), tablePath, error))
+    const NameSave saved =
+        rankToName == 0 ? NameSave::Saved : nameRecord(table, rankToName, nameBox->getText().c_str(), tablePath, error);
+    switch (saved)
     {
     case NameSave::Saved:
         break;
