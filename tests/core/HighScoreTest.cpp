@@ -421,6 +421,12 @@ TEST(HighScore, ATableKeptAsideTakesItsGhostWithIt)
          true, "Oval.sde.damaged-2", true},
         {"a damaged table without a ghost", [](const TempFolder& f) { f.write("Oval.sde", "not a table"); }, false,
          "Oval.sde.damaged", true},
+        {"a damaged table without a ghost, where an earlier one's ghost was kept aside",
+         [](const TempFolder& f) {
+             f.write("Oval.sde", "not a table");
+             f.write("Oval.sde.damaged.shadow", "an earlier ghost kept aside");
+         },
+         false, "Oval.sde.damaged-2", true},
     };
     for (const Case& c : cases)
     {
