@@ -277,9 +277,13 @@ take_screenshot() {
 
 # A screenshot into SHOT; with SHOTS_DIR set it is kept there too, as <nn>_$1.png, its path in
 # KEPT_SHOT. A script may set SHOT_SETTLE: the seconds waited before and after each shot, for
-# a screen that answers the last click a few frames late.
+# a screen that answers the last click a few frames late. Or SETTLED_SHOTS: each shot is then
+# taken twice and the second kept. A shot is of the last frame drawn: F8 read in the frame
+# that also read the last clicks (the mouse is read first) shows the frame before them, and
+# the second F8, pressed once the first shot is written, is read a frame later at least.
 screenshot() {
     sleep "${SHOT_SETTLE:-0}"
+    [ -z "${SETTLED_SHOTS:-}" ] || take_screenshot
     take_screenshot
     sleep "${SHOT_SETTLE:-0}"
     KEPT_SHOT=""
