@@ -15,7 +15,6 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -104,10 +103,16 @@ TEST(GuiStartFiles, TheStartLooksForEveryFileTheSkinNamesInItsGroup)
     const std::string scheme = (std::ostringstream() << file.rdbuf()).str();
     const std::map<std::string, std::string> groupOf = {
         {"Imageset", "Imagesets"}, {"Font", "Fonts"}, {"LookNFeel", "LookNFeel"}};
-    const std::regex named("<(Imageset|Font|LookNFeel) filename=\"([^\"]+)\"");
     std::set<std::pair<std::string, std::string>> skinFiles, startFiles;
-    for (auto match = std::sregex_iterator(scheme.begin(), scheme.end(), named); match != std::sregex_iterator(); ++match)
-        skinFiles.insert({groupOf.at((*match)[1]), (*match)[2]});
+    for (const auto& [element, group] : groupOf)
+    {
+        const std::string opening = "<" + element + " filename=\"";
+        for (std::size_t at = scheme.find(opening); at != std::string::npos; at = scheme.find(opening, at + 1))
+        {
+            const std::size_t name = at + opening.size();
+            skinFiles.insert({group, scheme.substr(name, scheme.find('"', name) - name)});
+        }
+    }
     ASSERT_EQ(skinFiles.size(), 3u) << scheme;
     for (const GuiScene::StartFile& start : GuiScene::startFiles())
         startFiles.insert({start.group, start.name});
