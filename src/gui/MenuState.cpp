@@ -70,7 +70,9 @@ std::string lacksWindow(const CEGUI::Window* root, const std::string& name)
 void MenuState::enter()
 {
     GameManager* manager = GameManager::getInstance();
-    manager->getGuiScene()->enable();
+    // A game that was not started (the menu tests) has the GUI library without a GUI scene.
+    if (GuiScene* gui = manager->getGuiScene())
+        gui->enable();
     if (GameScene* race = manager->getGameScene())
         race->disable();
     showCursor(true);
@@ -78,7 +80,8 @@ void MenuState::enter()
 
 void MenuState::exit()
 {
-    GameManager::getInstance()->getGuiScene()->disable();
+    if (GuiScene* gui = GameManager::getInstance()->getGuiScene())
+        gui->disable();
     if (!layout)
         return;
     if (guiContext().getRootWindow() == layout)
