@@ -165,15 +165,7 @@ void OptionsMenuState::fillSettings()
     OptionsMenuWindows::fillControls(edited, windows, capture);
     enable({"GrassDensity", "TreeDensity"}, edited.isVegetationEnabled());
     enable({"ShadowQuality"}, edited.isShadowEnabled());
-    enableSoundControls();
-}
-
-void OptionsMenuState::enableSoundControls() const
-{
-    const OptionsMenuWindows::SoundControls rule = OptionsMenuWindows::soundControls(
-        check("Master")->isSelected(), check("Sound")->isSelected(), check("Music")->isSelected());
-    for (const OptionsMenuWindows::SoundControl& control : rule.controls)
-        enable({control.name}, control.enabled);
+    enable(OptionsMenuWindows::soundControlsSwitchedBy("Master"), edited.isAudioEnabled());
 }
 
 void OptionsMenuState::fillBindings()
@@ -269,8 +261,8 @@ bool OptionsMenuState::handleCheckChanged(const CEGUI::EventArgs& args)
         enable({"GrassDensity", "TreeDensity"}, on);
     else if (box == window("Shadows"))
         enable({"ShadowQuality"}, on);
-    else if (box == window("Master") || box == window("Sound") || box == window("Music"))
-        enableSoundControls();
+    else
+        enable(OptionsMenuWindows::soundControlsSwitchedBy(box->getName().c_str()), on);
     return true;
 }
 

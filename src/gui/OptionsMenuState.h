@@ -79,8 +79,6 @@ private:
     CEGUI::ToggleButton* check(const char* name) const;
     CEGUI::Window* window(const char* name) const;
     void enable(const std::vector<const char*>& names, bool enabled) const;
-    // The sound controls after the sound check boxes as they are now.
-    void enableSoundControls() const;
 
     bool saveRequested = false;
     bool backRequested = false;

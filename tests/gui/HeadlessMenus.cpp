@@ -15,11 +15,16 @@
 #include <filesystem>
 
 std::string HeadlessMenus::gameFolder;
+CEGUI::Sizef HeadlessMenus::doubleClickArea;
 
 void HeadlessMenus::SetUpTestSuite()
 {
     HeadlessOgre::root();  // the states log to the engine's log
     NullGui::start();
+    // A test clicks faster than a player: each click is one of its own, never a double click.
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    doubleClickArea = context.getMouseButtonMultiClickTolerance();
+    context.setMouseButtonMultiClickTolerance(CEGUI::Sizef(0.0f, 0.0f));
     char here[PATH_MAX];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     gameFolder = here;
@@ -29,6 +34,7 @@ void HeadlessMenus::SetUpTestSuite()
 
 void HeadlessMenus::TearDownTestSuite()
 {
+    CEGUI::System::getSingleton().getDefaultGUIContext().setMouseButtonMultiClickTolerance(doubleClickArea);
     ASSERT_EQ(chdir(gameFolder.c_str()), 0);
 }
 

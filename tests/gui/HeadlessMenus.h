@@ -7,6 +7,7 @@
 #include "GameConfiguration.h"
 #include "support/TempFolder.h"
 
+#include <CEGUI/Size.h>
 #include <OIS/OISKeyboard.h>
 #include <gtest/gtest.h>
 
@@ -53,4 +54,5 @@ protected:
 private:
     TempFolder folder;
     static std::string gameFolder;  // the working folder before the suite
+    static CEGUI::Sizef doubleClickArea;  // the GUI's before the suite
 };
