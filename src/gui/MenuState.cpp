@@ -192,11 +192,8 @@ void MenuState::keyReleased(GameManager*, const OIS::KeyEvent& event)
 
 void MenuState::mouseMoved(GameManager*, const OIS::MouseEvent& event)
 {
-    const OIS::MouseState& state = event.state;
-    guiContext().injectMousePosition(static_cast<float>(state.X.abs), static_cast<float>(state.Y.abs));
-    // OIS counts 120 per wheel notch.
-    if (state.Z.rel != 0)
-        guiContext().injectMouseWheelChange(static_cast<float>(state.Z.rel) / 120.0f);
+    // Only where the pointer is: the menus take neither relative motion nor the wheel.
+    guiContext().injectMousePosition(static_cast<float>(event.state.X.abs), static_cast<float>(event.state.Y.abs));
 }
 
 void MenuState::mousePressed(GameManager*, const OIS::MouseEvent& event, OIS::MouseButtonID id)
