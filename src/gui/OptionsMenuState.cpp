@@ -355,11 +355,6 @@ CEGUI::Combobox* OptionsMenuState::combo(const char* name) const
     return static_cast<CEGUI::Combobox*>(window(name));
 }
 
-CEGUI::ToggleButton* OptionsMenuState::check(const char* name) const
-{
-    return static_cast<CEGUI::ToggleButton*>(window(name));
-}
-
 void OptionsMenuState::enable(const std::vector<const char*>& names, bool enabled) const
 {
     // The skin draws a disabled list or slider as an enabled one: faded, it shows it.

@@ -19,7 +19,6 @@ namespace CEGUI
 class Combobox;
 class EventArgs;
 class PushButton;
-class ToggleButton;
 class Window;
 }
 namespace OIS
@@ -76,7 +75,6 @@ private:
     void cancelCapture();
 
     CEGUI::Combobox* combo(const char* name) const;
-    CEGUI::ToggleButton* check(const char* name) const;
     CEGUI::Window* window(const char* name) const;
     void enable(const std::vector<const char*>& names, bool enabled) const;
 

@@ -1,6 +1,7 @@
 // Menu states on the GUI library without a window.
 #include "HeadlessMenus.h"
 
+#include "GameConfiguration.h"
 #include "GameManager.h"
 #include "GameState.h"
 #include "NullGui.h"
@@ -83,13 +84,13 @@ CEGUI::Window* HeadlessMenus::window(const std::string& name)
     return found;
 }
 
-void HeadlessMenus::click(const std::string& name, float across, float down) const
+void HeadlessMenus::click(const std::string& name) const
 {
     const CEGUI::Window* target = window(name);
     if (!target)
         return;
     const CEGUI::Rectf area = target->getUnclippedOuterRect().get();
-    clickAt(area.left() + across * area.getWidth(), area.top() + down * area.getHeight());
+    clickAt(area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2);
 }
 
 void HeadlessMenus::clickAt(float x, float y) const
@@ -103,9 +104,9 @@ void HeadlessMenus::clickAt(float x, float y) const
     top()->mouseReleased(&manager(), event, OIS::MB_Left);
 }
 
-void HeadlessMenus::press(OIS::KeyCode key, unsigned text) const
+void HeadlessMenus::press(OIS::KeyCode key) const
 {
-    const OIS::KeyEvent event(nullptr, key, text);
+    const OIS::KeyEvent event(nullptr, key, 0);
     top()->keyPressed(&manager(), event);
     top()->keyReleased(&manager(), event);
 }

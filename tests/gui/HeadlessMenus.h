@@ -4,14 +4,12 @@
 // the state on top through its own handlers, as the manager passes it on.
 #pragma once
 
-#include "GameConfiguration.h"
 #include "support/TempFolder.h"
 
 #include <CEGUI/Size.h>
 #include <OIS/OISKeyboard.h>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace CEGUI
@@ -19,6 +17,7 @@ namespace CEGUI
 class Window;
 }
 
+class GameConfiguration;
 class GameManager;
 class GameState;
 
@@ -42,12 +41,12 @@ protected:
 
     // The window of that name in the screen shown; fails the test when there is none.
     static CEGUI::Window* window(const std::string& name);
-    // A left click at the middle of the named window, or at a point of it given as fractions
-    // of its width and height.
-    void click(const std::string& name, float across = 0.5f, float down = 0.5f) const;
+    // A left click at the middle of the named window.
+    void click(const std::string& name) const;
     // A left click at a point of the screen, in pixels.
     void clickAt(float x, float y) const;
-    void press(OIS::KeyCode key, unsigned text = 0) const;
+    // A key without text pressed and let go.
+    void press(OIS::KeyCode key) const;
     // The frame of the state on top; false ends the game.
     bool frame() const;
 

@@ -54,7 +54,9 @@ TEST_F(HighScoreMenu, EachScoreStandsAtItsRankAndEveryEmptyRankShowsDashes)
         }
         const std::string path = playerFolder() + "maps/" + c.table + ".sde";
         if (!c.runs.empty())
+        {
             ASSERT_TRUE(HighScore::save(path, table));
+        }
 
         manager().pushState(HighScoreMenuState::getInstance());
         HighScoreMenuState::getInstance()->setRaceResult(0, Score());

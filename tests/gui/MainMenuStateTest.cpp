@@ -2,6 +2,7 @@
 // last, and the audio settings it applies on entry.
 #include "HeadlessMenus.h"
 
+#include "GameConfiguration.h"
 #include "GameManager.h"
 #include "gui/LevelMenuState.h"
 #include "gui/MainMenuState.h"

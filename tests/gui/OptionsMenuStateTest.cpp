@@ -2,6 +2,7 @@
 // the sound check boxes are clicked.
 #include "HeadlessMenus.h"
 
+#include "GameConfiguration.h"
 #include "GameManager.h"
 #include "gui/OptionsMenuState.h"
 #include "gui/OptionsMenuWindows.h"
