@@ -102,7 +102,7 @@ std::string imageCachePrefix(const MapDescription& map)
 {
     const std::string prefix = fileNameFor(map.name, ".map", map.filePath);
     if (prefix != map.name)
-        debugLog() << "Image cache: " << map.filePath << " names its track " << quoted(map.name)
+        debugLog() << "Image cache: " << map.filePath << " names itself " << quoted(map.name)
                    << ", which is not a plain file name of at most " << kLongestBytes
                    << " bytes; its images are cached as \"" << prefix << ".*\"" << std::endl;
     return prefix;

@@ -1,8 +1,9 @@
 // A built-in track loaded into the race scene without a window: the physics listeners'
 // order, the car at the highest corner about the start and handed to the computer drivers,
 // the tiles lit from straight above as the terrain, the terrain lightmap baked once and then
-// read from the cache (the trees' variant only with vegetation on), and a car file that does
-// not read stopping the load.
+// read from the cache (the trees' variant only with vegetation on), a car file that does not
+// read stopping the load, and a player's track with hostile names for its files writing
+// nothing outside the player's folder.
 #include "AtomicFile.h"
 #include "GameConfiguration.h"
 #include "GamePlay.h"
