@@ -55,7 +55,8 @@ std::vector<const MapEntry*> lastTileOfEachCell(const std::string& path, const M
     std::vector<size_t> lastEntryOf(kCells, entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        assert(entries[i].x >= 0 && entries[i].y >= 0 && cellOf(entries[i]) < kCells && "the reader keeps tiles on the grid");
+        assert(entries[i].x >= 0 && entries[i].y >= 0 && cellOf(entries[i]) < kCells &&
+               "the reader keeps tiles on the grid");
         lastEntryOf[cellOf(entries[i])] = i;
     }
     std::vector<const MapEntry*> kept;
