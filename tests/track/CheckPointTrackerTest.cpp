@@ -140,6 +140,51 @@ TEST_F(CheckPointTrackerTest, GateExtentsFollowTheRoadDirection)
     EXPECT_TRUE(gates.takePassed());
 }
 
+// A gate and the finish are 2 units deep along the road and 30 across it, whichever way the
+// road runs: a car counts within a unit of the line along the road and 15 units across it.
+TEST(CheckPointTrackerBoxes, GatesAndTheFinishAreTwoDeepAlongTheRoadAndThirtyAcross)
+{
+    const Ogre::Vector2 along[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // by direction code
+    const Ogre::Vector2 centre(400, 400);
+    const struct
+    {
+        const char* what;
+        float alongRoad, acrossRoad;  // units from the centre
+        bool inside;
+    } cases[] = {
+        {"on the centre", 0, 0, true},
+        {"just short of the depth ahead", 0.99f, 0, true},
+        {"just short of the depth behind", -0.99f, 0, true},
+        {"on the depth's edge ahead", 1.0f, 0, false},
+        {"on the depth's edge behind", -1.0f, 0, false},
+        {"a unit and a half ahead", 1.5f, 0, false},
+        {"just inside the width, at the depth's corner", 0.99f, 14.99f, true},
+        {"on the width's edge", 0, 15.0f, false},
+        {"on the width's other edge", 0, -15.0f, false},
+    };
+    for (int direction = 0; direction < 4; ++direction)
+        for (bool finish : {false, true})
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(testing::Message() << (finish ? "finish" : "gate") << ", direction " << direction << ", "
+                                                << c.what);
+                NodeCar car;
+                CheckPointTracker tracker;
+                tracker.setCar(&car);
+                if (finish)
+                    tracker.setFinish(centre, direction);
+                else
+                {
+                    tracker.addCheckPointByDirection(1, centre, direction);
+                    tracker.setFinish(Ogre::Vector2(-500, -500), 0);
+                }
+                const Ogre::Vector2 at = centre + along[direction] * c.alongRoad + along[direction].perpendicular() * c.acrossRoad;
+                car.moveTo(at.x, at.y);
+                const bool finished = !tracker.update();
+                EXPECT_EQ(c.inside, finish ? finished : tracker.takePassed());
+            }
+}
+
 TEST_F(CheckPointTrackerTest, GateAheadAndFinish)
 {
     EXPECT_EQ(Ogre::Vector2(100, 0), tracker.getCheckPointPosition(0));
