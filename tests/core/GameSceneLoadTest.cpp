@@ -10,6 +10,7 @@
 #include "GrassTreeLoader.h"
 #include "TreeLoader.h"
 #include "VegetationManager.h"
+#include "paging/GeometryPager.h"
 #include "paging/TreeIterator.h"
 #include "XMLParser.h"
 #include "ai/NNOperationalAI.h"
@@ -341,6 +342,26 @@ TEST_F(VegetationLoad, SameSettingsSameForestAndShadowsCachedUnderItsName)
         EXPECT_EQ(second[i].position, first[i].position);
         EXPECT_EQ(second[i].yaw, first[i].yaw);
         EXPECT_EQ(second[i].entity->getName(), firstKinds[i]);
+    }
+}
+
+// Far trees are pictures of a tree: 64 pixels a side with the low-detail resources, 128
+// with any other list.
+TEST_F(VegetationLoad, ImpostorPicturesAreSmallerOnlyWithTheLowResources)
+{
+    const struct
+    {
+        const char* resources;
+        uint32_t pixels;
+    } cases[] = {{"resources_low.cfg", 64}, {"resources_med.cfg", 128}, {"resources_high.cfg", 128}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.resources);
+        settings.setResourcesFile(c.resources);
+        const auto scene = load();
+        ASSERT_NE(scene->getVegetation(), nullptr);
+        ASSERT_NE(scene->getVegetation()->getTreeGeometry(), nullptr);
+        EXPECT_EQ(scene->getVegetation()->getTreeGeometry()->getImpostorResolution(), c.pixels);
     }
 }
 
