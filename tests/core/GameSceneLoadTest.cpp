@@ -47,6 +47,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -172,6 +173,40 @@ TEST_F(GameSceneLoad, CarStartsAboveTheHighestCornerAboutTheStart)
             EXPECT_GE(highest + 1e-3f, terrain.getHeight(start.x + dx, start.z + dz));
     // The car is made at that height; one step of physics has not yet moved it far.
     EXPECT_NEAR(scene->getCar()->getNode()->getPosition().y, highest, 1.5f);
+}
+
+// On a slope the car starts above the highest corner of the 4-unit square about the start:
+// above a smaller square's its wheels would start in the rising ground.
+TEST_F(GameSceneLoad, CarStartsAboveTheHighestCornerOfItsSquareOnASlope)
+{
+    constexpr float kSquare = 4.0f;   // units about the start
+    constexpr float kSmaller = 2.0f;  // a square the car would not clear
+    int slopeX = 0, slopeY = 0;
+    float rise = 0.0f;  // units the 4-unit square's highest corner lies above the smaller one's
+    {
+        // The steepest cell of the valley, well inside the track's fence.
+        const auto valley = load(GameScene::kCarFile, "../media/maps/FigureEight.map");
+        const TerrainObject& terrain = *valley->getTerrainObject();
+        for (int x = 10; x < MapObject::kGridSize - 10; ++x)
+            for (int y = 10; y < MapObject::kGridSize - 10; ++y)
+            {
+                const Ogre::Vector2 centre = valley->getMapObject()->getTileCentre(x, y);
+                const float more = terrain.getMaxHeight(centre.x, centre.y, kSquare) -
+                                   terrain.getMaxHeight(centre.x, centre.y, kSmaller);
+                if (more > rise)
+                    std::tie(slopeX, slopeY, rise) = std::make_tuple(x, y, more);
+            }
+    }
+    ASSERT_GT(rise, 0.5f) << "no slope on the terrain";
+    const std::string track = userFolder.write(
+        "Slope.map", "<Map name=\"Slope.map\" highscore=\"Slope.sde\" terrain=\"Valley\">\n"
+                     "    <TrackObject name=\"StartFinish\" rotation=\"0\" x=\"" + std::to_string(slopeX) +
+                         "\" y=\"" + std::to_string(slopeY) + "\" />\n</Map>\n");
+    const auto scene = load(GameScene::kCarFile, track);
+    const Ogre::Vector3 start = scene->getMapObject()->getStartPosition();
+    const float highest = scene->getTerrainObject()->getMaxHeight(start.x, start.z, kSquare);
+    // Made at that height; no physics step has run yet.
+    EXPECT_NEAR(scene->getCar()->getNode()->getPosition().y, highest, rise / 4) << rise << " units of slope";
 }
 
 TEST_F(GameSceneLoad, TilesAreLitFromStraightAboveAsTheTerrain)
