@@ -30,6 +30,7 @@
 #include "track/TrackRecords.h"
 #include "track/TrackTile.h"
 
+#include "support/BuiltInTracks.h"
 #include "support/CarScene.h"
 #include "support/FileOpenCounter.h"
 #include "support/OfflineEngine.h"
@@ -39,6 +40,7 @@
 #include <OGRE/Ogre.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -224,6 +226,44 @@ TEST_F(GameSceneLoad, TilesAreLitFromStraightAboveAsTheTerrain)
                     ++maps;
                 }
     EXPECT_GT(maps, 0);
+}
+
+// The terrain's lightmap starts its rays off the ground, well clear of the tiles lying on it:
+// the ground under a tile's edge stays lit, and the blur brings no dark rim out round the
+// tiles onto the ground beside them, where the light from straight above falls unhindered.
+TEST_F(GameSceneLoad, TerrainLightmapLeavesTheGroundBesideTheTilesLit)
+{
+    constexpr int kDarkest = 230;  // grey of 255: the blur's faint rim at most
+    for (const char* fileName : BuiltInTracks::kFiles)
+    {
+        SCOPED_TRACE(fileName);
+        const auto scene = load(GameScene::kCarFile, std::string("../media/maps/") + fileName);
+        const ToyPictureGrey& lightmap = *scene->getLightmapPicture();
+        std::vector<Ogre::AxisAlignedBox> tiles;
+        for (int x = 0; x < MapObject::kGridSize; ++x)
+            for (int y = 0; y < MapObject::kGridSize; ++y)
+                if (const TrackTile* tile = scene->getMapObject()->getTile(x, y))
+                    tiles.push_back(tile->getWorldBounds());
+        const TerrainObject& terrain = *scene->getTerrainObject();
+        const int size = static_cast<int>(lightmap.getWidth());
+        const float texel = terrain.getHorizontalScale() * (terrain.getPageSize() - 1) / size;
+        int darkest = 255, beside = 0;
+        for (int x = 0; x < size; ++x)
+            for (int y = 0; y < size; ++y)
+            {
+                const Ogre::Vector3 at((x + 0.5f) * texel, 0.0f, (y + 0.5f) * texel);
+                const bool underATile = std::any_of(tiles.begin(), tiles.end(), [&](const Ogre::AxisAlignedBox& box) {
+                    return at.x >= box.getMinimum().x && at.x <= box.getMaximum().x &&
+                           at.z >= box.getMinimum().z && at.z <= box.getMaximum().z;
+                });
+                if (underATile)
+                    continue;
+                ++beside;
+                darkest = std::min<int>(darkest, lightmap.getGreyData()[y * size + x]);
+            }
+        EXPECT_GT(beside, size * size / 2);
+        EXPECT_GE(darkest, kDarkest) << "a shadow beside the tiles";
+    }
 }
 
 TEST_F(GameSceneLoad, SecondLoadReadsTheLightmapFromTheCache)
