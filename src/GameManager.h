@@ -33,6 +33,7 @@ class GameScene;
 class GameState;
 class GuiScene;
 class InputManager;
+class WindowEvents;
 
 class GameManager : public Ogre::FrameListener,
                     public OIS::KeyListener,
@@ -124,6 +125,9 @@ private:
     std::unique_ptr<ActionMapper> actionMapper;  // listens to the input manager
     GameSceneHolder gameScene{nullptr, nullptr};
     std::unique_ptr<GuiScene> guiScene;
+    // The window's own events, read from the moment it exists: a window killed during the
+    // start still ends the game as a close does.
+    std::unique_ptr<WindowEvents> windowEvents;
 
     Ogre::RenderWindow* window = nullptr;  // the root's; closed before the root shuts down
     GameStateStack states;

@@ -21,6 +21,7 @@
 #include "ResourceList.h"
 #include "SingleBlanks.h"
 #include "StepClock.h"
+#include "TerminationSignals.h"
 #include "WindowEvents.h"
 #include "XErrorHandlers.h"
 #include "graphics/JpegImageCodec.h"
@@ -173,7 +174,7 @@ bool fileExists(const std::string& path)
 class GameManager::LoopHost : public MainLoopHost
 {
 public:
-    explicit LoopHost(GameManager& manager) : manager(manager), windowEvents(*manager.window) {}
+    explicit LoopHost(GameManager& manager) : manager(manager), windowEvents(*manager.windowEvents) {}
 
     unsigned long takeElapsedMs() override
     {
@@ -194,25 +195,31 @@ public:
     bool isWindowClosed() override
     {
         // The window manager's close ends the game as a quit does: every state is left. So
-        // does a window destroyed under the game, which nothing could draw to again.
+        // do a window destroyed under the game, which nothing could draw to again, and a
+        // signal asking the game to end.
         if (windowEvents.isCloseRequested())
             debugLog() << "The window was asked to close: the game ends." << std::endl;
         else if (windowEvents.isDestroyed())
             debugLog() << "The window was destroyed: the game ends." << std::endl;
-        return manager.window->isClosed() || windowEvents.isCloseRequested() || windowEvents.isDestroyed();
+        else if (const int signal = TerminationSignals::received())
+            debugLog() << "The game was asked to end (" << TerminationSignals::name(signal)
+                       << "): the game ends." << std::endl;
+        return manager.window->isClosed() || windowEvents.isCloseRequested() || windowEvents.isDestroyed() ||
+               TerminationSignals::received() != 0;
     }
 
 private:
     GameManager& manager;
-    WindowEvents windowEvents;
+    WindowEvents& windowEvents;
 };
 
 void GameManager::start()
 {
+    TerminationSignals::install();
     do
     {
         startOnce();
-        if (!restartRequested)
+        if (!restartRequested || TerminationSignals::received())
             return;
         // The options menu asked for a restart: everything is built anew from the saved settings.
         states.clear();
@@ -416,6 +423,7 @@ bool GameManager::configure()
     }
     root->setRenderSystem(renderSystem);
     window = root->initialise(true, "Quillmor");
+    windowEvents = std::make_unique<WindowEvents>(*window);
     return true;
 }
 

@@ -40,10 +40,11 @@ wait_for "$OGRE_LOG" "enter EditorMenuState: done!" 2
 click_button EditorMenu.xml Save  # with nothing on the track
 wait_for "$OGRE_LOG" "EditorMenuState: The track has to consist of at least a start" 2
 press_key_here Return  # OK: the error dialog closes, the editor stays
+wait_for "$OGRE_LOG" "EditorMenuState: closes ErrorDialog"
 click_button EditorMenu.xml Terrain  # the list starts with Desert
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: shows TerrainDialog"
 press_key_here Return
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: closes TerrainDialog"
 
 lay_straight_track
 move_pointer 0.3 0.95
@@ -69,12 +70,12 @@ moved=$(grid_moved)
 [ "$moved" -lt 50 ] || fail "the arrows do not bring the grid back ($moved pixels differ)"
 
 click_button EditorMenu.xml Save
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: shows SaveDialog"
 xdotool type --delay 60 "../E2E"
 press_key_here Return
 wait_for "$OGRE_LOG" "EditorMenuState: The track name may hold only"
 press_key_here Return  # OK: the error closes, the save dialog stays
-sleep 0.3
+wait_for "$OGRE_LOG" "EditorMenuState: closes ErrorDialog" 2
 xdotool key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool type --delay 60 "E2E Test"
 press_key_here Return
@@ -99,19 +100,18 @@ click_row LevelMenu.xml MapList 3
 screenshot  # 6: the level menu with the new track chosen
 click_button LevelMenu.xml Next
 wait_for "$OGRE_LOG" "LoadState: the race runs on .*E2E Test.map"
-sleep 2
+wait_for "$DEBUG_LOG" "^Race started"
 screenshot  # 7: the race on the new track
 press_key Escape
-sleep 1
-click_button InGameMenu.xml MainMenu
-wait_for "$OGRE_LOG" "load layout MainMenu.xml" 4
+wait_for "$OGRE_LOG" "load layout InGameMenu.xml"
+click_until InGameMenu.xml MainMenu "$OGRE_LOG" "load layout MainMenu.xml" 4
 click_button MainMenu.xml Editor
 wait_for "$OGRE_LOG" "enter EditorMenuState: done!" 3
 click_button EditorMenu.xml Load
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: shows LoadDialog"
 screenshot  # 8: the load dialog listing the track
 press_key_here Return
-sleep 1
+wait_for "$OGRE_LOG" "EditorMenuState: closes LoadDialog"
 move_pointer 0.3 0.95
 screenshot  # 9: the loaded track
 same=$("$PNG_STATS" "$BIN_DIR/screenshot_1.png" diff "$BIN_DIR/screenshot_9.png" $TRACK_PANE)
@@ -120,7 +120,7 @@ same=$("$PNG_STATS" "$BIN_DIR/screenshot_1.png" diff "$BIN_DIR/screenshot_9.png"
 # Saving over the track asks first; only the answer deletes its ghost.
 echo "ghost" >"$MAPS/E2E Test.sde.shadow"
 click_button EditorMenu.xml Save  # the name box holds the loaded track's name
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: shows SaveDialog" 2
 press_key_here Return
 wait_for "$OGRE_LOG" "EditorMenuState: asks before replacing track \"E2E Test\""
 [ -e "$MAPS/E2E Test.sde.shadow" ] || fail "the track was replaced without asking"
@@ -133,19 +133,21 @@ for _ in $(seq 100); do [ -e "$MAPS/E2E Test.sde.shadow" ] || break; sleep 0.05;
 move_pointer 0.3 0.95
 screenshot
 no_dialog=$SHOT
+# A shot taken in the frame that opened or closed a dialog shows the frame before it: each
+# look is shot again until it shows what the log said.
+pane_changed() { "$PNG_STATS" "$no_dialog" diff "$SHOT" $TRACK_PANE; }
 for name in Save Load Terrain Load:Escape; do
     button=${name%%:*}
+    shown=$(count_in "$OGRE_LOG" "EditorMenuState: shows ${button}Dialog")
+    closed=$(count_in "$OGRE_LOG" "EditorMenuState: closes ${button}Dialog")
     click_button EditorMenu.xml "$button"
-    sleep 0.5
+    wait_for "$OGRE_LOG" "EditorMenuState: shows ${button}Dialog" $((shown + 1))
     move_pointer 0.3 0.95
-    screenshot
-    covered=$("$PNG_STATS" "$no_dialog" diff "$SHOT" $TRACK_PANE)
-    [ "$covered" -gt 1000 ] || fail "$name: no dialog over the track pane ($covered pixels changed)"
+    shoot_until "${button}_open" 5 '[ "$(pane_changed)" -gt 1000 ]' "$name: no dialog over the track pane"
     if [ "${name#*:}" = Escape ]; then press_key_here Escape; else click_button "${button}Dialog.xml" "${button}DialogBack"; fi
+    wait_for "$OGRE_LOG" "EditorMenuState: closes ${button}Dialog" $((closed + 1))
     move_pointer 0.3 0.95
-    screenshot
-    left=$("$PNG_STATS" "$no_dialog" diff "$SHOT" $TRACK_PANE)
-    [ "$left" -lt 50 ] || fail "$name: the dialog stays open ($left pixels differ)"
+    shoot_until "${button}_closed" 5 '[ "$(pane_changed)" -lt 50 ]' "$name: the dialog stays open"
 done
 
 press_key Escape

@@ -56,22 +56,59 @@ fail() {
     exit 1
 }
 
+# Starts the script's own Xvfb server and points DISPLAY at it. The server picks a free display
+# itself (an abstract socket of the display's number is bound or refused at once), so parallel
+# screen tests never race for one; it writes the number when it is ready for clients, after
+# compiling its keymap, which on a machine busy with other builds and games can take seconds.
+# Its start is waited for as long as it runs, up to XVFB_START_SECONDS (90 by default), and a
+# server that ends without a display is tried again; its own log is kept and shown if none
+# could be started.
+XVFB_LOG="$WORK/xvfb.log"
 start_xvfb() {
-    # The server picks a free display itself, so parallel screen tests never race for one.
-    local fifo="$WORK/xvfb-display"
-    mkfifo "$fifo"
-    # -noreset: by default the server resets when its last client leaves, refusing connections
-    # for a moment, and an engine restart closes the game's only connection before it reopens one.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    local display
-    read -r -t 20 display <"$fifo" || fail "no Xvfb display could be started"
-    export DISPLAY=":$display"
-    for _ in $(seq 50); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    local limit=${XVFB_START_SECONDS:-90} try started display number_file
+    for try in 1 2 3; do
+        number_file="$WORK/xvfb-display-$try"
+        : >"$number_file"
+        echo "--- Xvfb, try $try, $(date +%T), load $(cut -d ' ' -f 1-3 /proc/loadavg)" >>"$XVFB_LOG"
+        # -noreset: by default the server resets when its last client leaves, refusing connections
+        # for a moment, and an engine restart closes the game's only connection before it reopens one.
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" >>"$XVFB_LOG" 2>&1 &
+        XVFB_PID=$!
+        started=$SECONDS
+        # The number is whole once its line has ended.
+        while [ "$(wc -l <"$number_file")" = 0 ] && kill -0 "$XVFB_PID" 2>/dev/null &&
+            [ $((SECONDS - started)) -lt "$limit" ]; do
+            sleep 0.05
+        done
+        display=$(head -n 1 "$number_file")
+        if [ "$(wc -l <"$number_file")" != 0 ] && [ -n "$display" ] && xvfb_answers ":$display" "$((limit - SECONDS + started))"; then
+            export DISPLAY=":$display"
+            [ $((SECONDS - started)) -lt 10 ] ||
+                echo "note: Xvfb took $((SECONDS - started)) s to start on $DISPLAY (try $try; load $(cut -d ' ' -f 1-3 /proc/loadavg))" >&2
+            return 0
+        fi
+        echo "Xvfb, try $try: no display after $((SECONDS - started)) s" | tee -a "$XVFB_LOG" >&2
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
+    done
+    {
+        echo "--- Xvfb's log"
+        cat "$XVFB_LOG"
+        echo "--- load $(cat /proc/loadavg); Xvfb servers running: $(pgrep -c -x Xvfb || true)"
+    } >&2
+    fail "no Xvfb display could be started"
+}
+
+# Whether the server on display $1 answers a client within $2 seconds while it runs.
+xvfb_answers() {
+    local until=$((SECONDS + $2))
+    while kill -0 "$XVFB_PID" 2>/dev/null; do
+        DISPLAY=$1 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        [ "$SECONDS" -lt "$until" ] || return 1
         sleep 0.1
     done
-    fail "Xvfb on $DISPLAY does not answer"
+    return 1
 }
 
 # Starts the game in the background; its working directory is bin/, as the player's is.
