@@ -1,13 +1,17 @@
 // A built-in track loaded into the race scene without a window: the physics listeners'
 // order, the car at the highest corner about the start and handed to the computer drivers,
 // the tiles lit from straight above as the terrain, the terrain lightmap baked once and then
-// read from the cache (the trees' variant only with vegetation on), and a car file that does
-// not read stopping the load.
+// read from the cache (the trees' variant only with vegetation on), a car file that does not
+// read stopping the load, and a player's track with hostile names for its files writing
+// nothing outside the player's folder.
+#include "AtomicFile.h"
 #include "GameConfiguration.h"
 #include "GamePlay.h"
 #include "GameScene.h"
 #include "DesertTreeLoader.h"
 #include "GrassTreeLoader.h"
+#include "HighScore.h"
+#include "HighScorePath.h"
 #include "TreeLoader.h"
 #include "VegetationManager.h"
 #include "paging/GeometryPager.h"
@@ -42,6 +46,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
@@ -513,6 +518,56 @@ TEST_F(VegetationLoad, MissingTreeMeshLeavesTheRaceAsWithoutVegetation)
     EXPECT_FALSE(scene->lightmapHasTrees()) << "shadows of trees that are not there";
     EXPECT_EQ(scene->getPhysicBase()->getPagedActorCount(), 0u);
     ASSERT_NE(scene->getCar(), nullptr);
+}
+
+// Every plain file below folder, by path.
+std::vector<std::string> filesBelow(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.push_back(entry.path().string());
+    return files;
+}
+
+// Track files are what players share: what one names its files only names them. A race on a
+// track whose names climb out of the player's folder, point elsewhere or overflow a file name
+// writes every cache file and finds its table in that folder, and nothing anywhere else.
+TEST_F(VegetationLoad, AHostileTracksNamesWriteNothingOutsideThePlayersFolder)
+{
+    TempFolder elsewhere;
+    std::string climb;
+    for (int up = 0; up < 20; ++up)
+        climb += "../";
+    std::ifstream builtIn(kTrack);
+    std::string tiles(std::istreambuf_iterator<char>(builtIn), {});
+    tiles = tiles.substr(tiles.find('\n'));
+    const std::string hostile = "<Map name=\"" + climb + elsewhere.path().substr(1) + "pwned\" highscore=\"" +
+                                std::string(10240, 'a') + ".sde\" terrain=\"Grass\">";
+    ASSERT_EQ(mkdir((userFolder.path() + "maps").c_str(), 0700), 0);
+    const std::string track = userFolder.write("maps/Hostile.map", hostile + tiles);
+    auto map = XMLParser::getInstance()->loadMapDescription(track);
+    map->filePath = track;
+    map->standardMap = false;
+    std::string tablePath;
+    {
+        GameScene scene(settings);
+        scene.setCarFile(GameScene::kCarFile);
+        scene.load(*map, nullptr);
+        ASSERT_NE(scene.getVegetation(), nullptr);
+        tablePath = scene.getGamePlay()->getHighScorePath();
+    }
+    EXPECT_EQ(filesBelow(elsewhere.path()), std::vector<std::string>{});
+    const std::vector<std::string> cached = filesBelow(settings.getSavePath() + "tmp/mapdata");
+    EXPECT_GE(cached.size(), 2u) << "the lightmap and the one with the trees' shadows";
+    for (const std::string& file : cached)
+        EXPECT_EQ(file.rfind(settings.getSavePath() + "tmp/mapdata/Hostile.map.", 0), 0u) << file;
+    const std::string maps = settings.getSavePath() + "maps/";
+    ASSERT_EQ(tablePath.rfind(maps, 0), 0u) << tablePath;
+    EXPECT_EQ(tablePath.find('/', maps.size()), std::string::npos) << tablePath;
+    std::string problem;
+    EXPECT_TRUE(HighScore::save(tablePath, HighScore(), &problem)) << problem;
+    EXPECT_TRUE(writeFileAtomically(ghostPathFor(tablePath), "ghost", &problem)) << problem;
 }
 
 // The closest static shape a ray along +x meets within length, from 3 units before the tree

@@ -133,13 +133,14 @@ done
 click_until MainMenu.xml Editor "$OGRE_LOG" "enter EditorMenuState: done!"
 move_pointer 0.3 0.95
 screenshot editor_empty
+editor_empty=$SHOT
 lay_straight_track
 move_pointer 0.3 0.95
-screenshot editor_track_laid
-laid=$("$PNG_STATS" "$SHOTS_DIR/$(printf %02d "$((shots - 1))")_editor_empty.png" diff "$SHOT" $TRACK_PANE)
-[ "$laid" -gt 2000 ] || fail "the tiles laid with the mouse do not show on the grid ($laid pixels changed)"
+# A shot taken in the frame that placed the last tiles shows the frame before: shot again.
+shoot_until editor_track_laid 10 '[ "$("$PNG_STATS" "$editor_empty" diff "$SHOT" $TRACK_PANE)" -gt 2000 ]' \
+    "the tiles laid with the mouse do not show on the grid"
 click_button EditorMenu.xml Save
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: shows SaveDialog"
 click_button SaveDialog.xml SaveDialogMapname
 xdotool type --delay 60 "$TRACK_NAME"
 move_pointer 0.9 0.97
