@@ -14,6 +14,7 @@
 #include "HighScorePath.h"
 #include "TreeLoader.h"
 #include "VegetationManager.h"
+#include "paging/GeometryPager.h"
 #include "paging/TreeIterator.h"
 #include "XMLParser.h"
 #include "ai/NNOperationalAI.h"
@@ -33,6 +34,7 @@
 #include "track/TrackRecords.h"
 #include "track/TrackTile.h"
 
+#include "support/BuiltInTracks.h"
 #include "support/CarScene.h"
 #include "support/FileOpenCounter.h"
 #include "support/OfflineEngine.h"
@@ -42,6 +44,7 @@
 #include <OGRE/Ogre.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -51,6 +54,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -178,6 +182,40 @@ TEST_F(GameSceneLoad, CarStartsAboveTheHighestCornerAboutTheStart)
     EXPECT_NEAR(scene->getCar()->getNode()->getPosition().y, highest, 1.5f);
 }
 
+// On a slope the car starts above the highest corner of the 4-unit square about the start:
+// above a smaller square's its wheels would start in the rising ground.
+TEST_F(GameSceneLoad, CarStartsAboveTheHighestCornerOfItsSquareOnASlope)
+{
+    constexpr float kSquare = 4.0f;   // units about the start
+    constexpr float kSmaller = 2.0f;  // a square the car would not clear
+    int slopeX = 0, slopeY = 0;
+    float rise = 0.0f;  // units the 4-unit square's highest corner lies above the smaller one's
+    {
+        // The steepest cell of the valley, well inside the track's fence.
+        const auto valley = load(GameScene::kCarFile, "../media/maps/FigureEight.map");
+        const TerrainObject& terrain = *valley->getTerrainObject();
+        for (int x = 10; x < MapObject::kGridSize - 10; ++x)
+            for (int y = 10; y < MapObject::kGridSize - 10; ++y)
+            {
+                const Ogre::Vector2 centre = valley->getMapObject()->getTileCentre(x, y);
+                const float more = terrain.getMaxHeight(centre.x, centre.y, kSquare) -
+                                   terrain.getMaxHeight(centre.x, centre.y, kSmaller);
+                if (more > rise)
+                    std::tie(slopeX, slopeY, rise) = std::make_tuple(x, y, more);
+            }
+    }
+    ASSERT_GT(rise, 0.5f) << "no slope on the terrain";
+    const std::string track = userFolder.write(
+        "Slope.map", "<Map name=\"Slope.map\" highscore=\"Slope.sde\" terrain=\"Valley\">\n"
+                     "    <TrackObject name=\"StartFinish\" rotation=\"0\" x=\"" + std::to_string(slopeX) +
+                         "\" y=\"" + std::to_string(slopeY) + "\" />\n</Map>\n");
+    const auto scene = load(GameScene::kCarFile, track);
+    const Ogre::Vector3 start = scene->getMapObject()->getStartPosition();
+    const float highest = scene->getTerrainObject()->getMaxHeight(start.x, start.z, kSquare);
+    // Made at that height; no physics step has run yet.
+    EXPECT_NEAR(scene->getCar()->getNode()->getPosition().y, highest, rise / 4) << rise << " units of slope";
+}
+
 TEST_F(GameSceneLoad, TilesAreLitFromStraightAboveAsTheTerrain)
 {
     const auto scene = load();
@@ -193,6 +231,44 @@ TEST_F(GameSceneLoad, TilesAreLitFromStraightAboveAsTheTerrain)
                     ++maps;
                 }
     EXPECT_GT(maps, 0);
+}
+
+// The terrain's lightmap starts its rays off the ground, well clear of the tiles lying on it:
+// the ground under a tile's edge stays lit, and the blur brings no dark rim out round the
+// tiles onto the ground beside them, where the light from straight above falls unhindered.
+TEST_F(GameSceneLoad, TerrainLightmapLeavesTheGroundBesideTheTilesLit)
+{
+    constexpr int kDarkest = 230;  // grey of 255: the blur's faint rim at most
+    for (const char* fileName : BuiltInTracks::kFiles)
+    {
+        SCOPED_TRACE(fileName);
+        const auto scene = load(GameScene::kCarFile, std::string("../media/maps/") + fileName);
+        const ToyPictureGrey& lightmap = *scene->getLightmapPicture();
+        std::vector<Ogre::AxisAlignedBox> tiles;
+        for (int x = 0; x < MapObject::kGridSize; ++x)
+            for (int y = 0; y < MapObject::kGridSize; ++y)
+                if (const TrackTile* tile = scene->getMapObject()->getTile(x, y))
+                    tiles.push_back(tile->getWorldBounds());
+        const TerrainObject& terrain = *scene->getTerrainObject();
+        const int size = static_cast<int>(lightmap.getWidth());
+        const float texel = terrain.getHorizontalScale() * (terrain.getPageSize() - 1) / size;
+        int darkest = 255, beside = 0;
+        for (int x = 0; x < size; ++x)
+            for (int y = 0; y < size; ++y)
+            {
+                const Ogre::Vector3 at((x + 0.5f) * texel, 0.0f, (y + 0.5f) * texel);
+                const bool underATile = std::any_of(tiles.begin(), tiles.end(), [&](const Ogre::AxisAlignedBox& box) {
+                    return at.x >= box.getMinimum().x && at.x <= box.getMaximum().x &&
+                           at.z >= box.getMinimum().z && at.z <= box.getMaximum().z;
+                });
+                if (underATile)
+                    continue;
+                ++beside;
+                darkest = std::min<int>(darkest, lightmap.getGreyData()[y * size + x]);
+            }
+        EXPECT_GT(beside, size * size / 2);
+        EXPECT_GE(darkest, kDarkest) << "a shadow beside the tiles";
+    }
 }
 
 TEST_F(GameSceneLoad, SecondLoadReadsTheLightmapFromTheCache)
@@ -346,6 +422,26 @@ TEST_F(VegetationLoad, SameSettingsSameForestAndShadowsCachedUnderItsName)
         EXPECT_EQ(second[i].position, first[i].position);
         EXPECT_EQ(second[i].yaw, first[i].yaw);
         EXPECT_EQ(second[i].entity->getName(), firstKinds[i]);
+    }
+}
+
+// Far trees are pictures of a tree: 64 pixels a side with the low-detail resources, 128
+// with any other list.
+TEST_F(VegetationLoad, ImpostorPicturesAreSmallerOnlyWithTheLowResources)
+{
+    const struct
+    {
+        const char* resources;
+        uint32_t pixels;
+    } cases[] = {{"resources_low.cfg", 64}, {"resources_med.cfg", 128}, {"resources_high.cfg", 128}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.resources);
+        settings.setResourcesFile(c.resources);
+        const auto scene = load();
+        ASSERT_NE(scene->getVegetation(), nullptr);
+        ASSERT_NE(scene->getVegetation()->getTreeGeometry(), nullptr);
+        EXPECT_EQ(scene->getVegetation()->getTreeGeometry()->getImpostorResolution(), c.pixels);
     }
 }
 
