@@ -44,6 +44,11 @@ void GameManager::popState()
     states.pop();
 }
 
+void GameManager::setGameConfiguration(std::unique_ptr<GameConfiguration> newSettings)
+{
+    settings = std::move(newSettings);
+}
+
 void GameManager::resetGameScene()
 {
     if (renewGameScene)

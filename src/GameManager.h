@@ -74,6 +74,9 @@ public:
     GameScene* getGameScene() const { return gameScene.get(); }
     GuiScene* getGuiScene() const { return guiScene.get(); }
     GameConfiguration* getGameConfiguration() const { return settings.get(); }
+    // The settings the states read in place of those the start routine loads: for tests that
+    // enter states without starting the game. Null takes them away.
+    void setGameConfiguration(std::unique_ptr<GameConfiguration> newSettings);
     Ogre::RenderWindow* getRenderWindow() const { return window; }
     Ogre::OverlaySystem* getOverlaySystem() const { return overlaySystem.get(); }
     InputManager* getInputManager() const { return inputManager.get(); }

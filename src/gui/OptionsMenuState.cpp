@@ -166,15 +166,7 @@ void OptionsMenuState::fillSettings()
     OptionsMenuWindows::fillControls(edited, windows, capture);
     enable({"GrassDensity", "TreeDensity"}, edited.isVegetationEnabled());
     enable({"ShadowQuality"}, edited.isShadowEnabled());
-    enableSoundControls();
-}
-
-void OptionsMenuState::enableSoundControls() const
-{
-    const OptionsMenuWindows::SoundControls rule = OptionsMenuWindows::soundControls(
-        check("Master")->isSelected(), check("Sound")->isSelected(), check("Music")->isSelected());
-    for (const OptionsMenuWindows::SoundControl& control : rule.controls)
-        enable({control.name}, control.enabled);
+    enable(OptionsMenuWindows::soundControlsSwitchedBy("Master"), edited.isAudioEnabled());
 }
 
 void OptionsMenuState::fillBindings()
@@ -289,8 +281,8 @@ bool OptionsMenuState::handleCheckChanged(const CEGUI::EventArgs& args)
         enable({"GrassDensity", "TreeDensity"}, on);
     else if (box == window("Shadows"))
         enable({"ShadowQuality"}, on);
-    else if (box == window("Master") || box == window("Sound") || box == window("Music"))
-        enableSoundControls();
+    else
+        enable(OptionsMenuWindows::soundControlsSwitchedBy(box->getName().c_str()), on);
     return true;
 }
 
@@ -381,11 +373,6 @@ CEGUI::Window* OptionsMenuState::window(const char* name) const
 CEGUI::Combobox* OptionsMenuState::combo(const char* name) const
 {
     return static_cast<CEGUI::Combobox*>(window(name));
-}
-
-CEGUI::ToggleButton* OptionsMenuState::check(const char* name) const
-{
-    return static_cast<CEGUI::ToggleButton*>(window(name));
 }
 
 void OptionsMenuState::enable(const std::vector<const char*>& names, bool enabled) const

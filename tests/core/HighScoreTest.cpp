@@ -518,6 +518,46 @@ TEST(HighScorePath, OnlyPlainNamesInThePlayersMapsFolder)
         EXPECT_EQ(highScorePathFor("/home/p/", map), c.expected) << c.what;
     }
     EXPECT_EQ(ghostPathFor("/home/p/maps/A.sde"), "/home/p/maps/A.sde.shadow");
+    // The editor's longest name, 40 letters of three bytes each, is taken as it stands.
+    std::string wide;
+    for (int i = 0; i < 40; ++i)
+        wide += "\xe4\xb8\xad";
+    MapDescription map;
+    map.highscoreName = wide + ".sde";
+    map.filePath = "/home/p/maps/" + wide + ".map";
+    EXPECT_EQ(highScorePathFor("/home/p/", map), "/home/p/maps/" + wide + ".sde");
+}
+
+// A name longer than a file system takes would fail every save: it is cut, and marked by the
+// whole name, so that two tracks whose long names differ only past the cut keep two tables.
+TEST(HighScorePath, ATableNameTooLongForAFileNameIsCutAndKeepsTracksApart)
+{
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder.path() + "maps").c_str(), 0700), 0);
+    const std::string kiloBytes10(10240, 'a');
+    const std::string wide = [] {
+        std::string text;
+        for (int i = 0; i < 100; ++i)
+            text += "\xe4\xb8\xad";  // a letter of three bytes: never cut in two
+        return text;
+    }();
+    std::set<std::string> tables;
+    for (const std::string& stem : {kiloBytes10, kiloBytes10 + "b", std::string(300, 'a'), wide, wide + "b"})
+    {
+        MapDescription map;
+        map.highscoreName = stem + ".sde";
+        map.filePath = folder.path() + "maps/Long.map";
+        const std::string table = highScorePathFor(folder.path(), map);
+        EXPECT_EQ(table, highScorePathFor(folder.path(), map)) << "the same table every time";
+        EXPECT_TRUE(tables.insert(table).second) << table << " is another track's";
+        const std::string name = table.substr(folder.path().size() + 5);
+        EXPECT_EQ(name.compare(0, 30, stem, 0, 30), 0) << name << ": the name's start is kept";
+        ASSERT_GT(name.size(), 4u);
+        EXPECT_TRUE(XMLParser::isSafeMapName(name.substr(0, name.size() - 4))) << name;
+        std::string problem;
+        EXPECT_TRUE(HighScore::save(table, tableOf({100}), &problem)) << problem;
+        EXPECT_TRUE(HighScore::save(ghostPathFor(table), tableOf({100}), &problem)) << problem;
+    }
 }
 
 TEST(HighScorePath, TracksWithUnusableTableNamesEachGetTheirOwnTable)

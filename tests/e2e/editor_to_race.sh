@@ -127,9 +127,8 @@ press_key_here Return
 wait_for "$OGRE_LOG" "EditorMenuState: asks before replacing track \"E2E Test\""
 [ -e "$MAPS/E2E Test.sde.shadow" ] || fail "the track was replaced without asking"
 press_key_here Return  # Replace
-for _ in $(seq 100); do [ -e "$MAPS/E2E Test.sde.shadow" ] || break; sleep 0.05; done
+wait_for "$DEBUG_LOG" "Editor: saved track \"E2E Test\"" 2
 [ ! -e "$MAPS/E2E Test.sde.shadow" ] || fail "replacing the track kept its ghost"
-[ "$(grep -c "Editor: saved track \"E2E Test\"" "$DEBUG_LOG")" -eq 2 ] || fail "the second save was not made"
 
 # Each dialog's Back closes it, and so does Escape: the track pane shows through again.
 move_pointer 0.3 0.95

@@ -117,17 +117,23 @@ start_game() {
     GAME_PID=$!
 }
 
-# Polls (up to $4 seconds, never past DEADLINE when a script sets one) until the file $1
-# holds at least $3 lines matching $2; 1 when it never does. A game that ends meanwhile fails
-# the test.
+# Polls until the file $1 holds at least $3 lines matching $2; 1 when it never does. The $4
+# seconds count from the file's last change: a loaded machine slows a start or a race's load,
+# whose logs grow step by step, past any fixed time. Never more than four times $4 in all, nor
+# past DEADLINE when a script sets one. A game that ends meanwhile fails the test.
 poll_count() {
     local file=$1 pattern=$2 count=$3 limit=$4
-    local until=$((SECONDS + limit))
-    [ -z "${DEADLINE:-}" ] || [ "$until" -le "$DEADLINE" ] || until=$DEADLINE
+    local cap=$((SECONDS + 4 * limit)) changed=$SECONDS size="" now
+    [ -z "${DEADLINE:-}" ] || [ "$cap" -le "$DEADLINE" ] || cap=$DEADLINE
     while :; do
         [ "$(count_in "$file" "$pattern")" -ge "$count" ] && return 0
         kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for '$pattern' ($count)"
-        [ "$SECONDS" -lt "$until" ] || return 1
+        now=$(stat -c %s "$file" 2>/dev/null || echo none)
+        if [ "$now" != "$size" ]; then
+            size=$now
+            changed=$SECONDS
+        fi
+        [ $((SECONDS - changed)) -lt "$limit" ] && [ "$SECONDS" -lt "$cap" ] || return 1
         sleep 0.05
     done
 }
@@ -141,12 +147,13 @@ fail_with_shot() {
 }
 
 # Waits until the file $1 (the debug log, the engine's log, a driver's output) holds at least
-# $3 lines matching $2 (1 by default), up to $4 seconds (60 by default); fails otherwise.
+# $3 lines matching $2 (1 by default), up to $4 seconds (60 by default) from its last change;
+# fails otherwise.
 wait_for() {
     local file=$1 pattern=$2 count=${3:-1} limit=${4:-60} late=""
     [ -z "${DEADLINE:-}" ] || late=" (or the run's time is up)"
     poll_count "$file" "$pattern" "$count" "$limit" ||
-        fail_with_shot "no '$pattern' ($count) in $(basename "$file") after ${limit}s$late"
+        fail_with_shot "no '$pattern' ($count) in $(basename "$file") after ${limit}s without a change to it$late"
 }
 
 # Clicks the window $2 of the layout $1 until the file $3 holds $5 lines matching $4 (by

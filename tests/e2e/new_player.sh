@@ -75,8 +75,15 @@ race_track() {
     races=$(count_in "$DEBUG_LOG" "^Race started")
     click_until MainMenu.xml Play "$OGRE_LOG" "enter LevelMenuState: done!"
     click_row LevelMenu.xml MapList "$row"
-    # A stray click in the list's empty part keeps the chosen track (highlighted in blue).
-    [ "$row" = 0 ] && click_button LevelMenu.xml MapList 0.5 0.8
+    # A stray click in the list's empty part chooses no track: no row is highlighted (in blue)
+    # until one is clicked again.
+    if [ "$row" = 0 ]; then
+        click_button LevelMenu.xml MapList 0.5 0.8
+        move_pointer 0.9 0.97
+        shoot_until level_menu_none_chosen 10 '[ "$(count_pixels 150 133 300 76 50 50 150 90 90 200)" -lt 100 ]' \
+            "a click on no track left one chosen"
+        click_row LevelMenu.xml MapList "$row"
+    fi
     move_pointer 0.9 0.97
     shoot_until "level_menu_$shot_name" 10 "[ \"\$(count_pixels 150 $((133 + 20 * row)) 300 16 50 50 150 90 90 200)\" -gt 3000 ]" \
         "the level menu does not show $name chosen"
