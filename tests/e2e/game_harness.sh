@@ -372,3 +372,16 @@ click_row() { click_button "$1" "$2" row "$3"; }
 # The main menu's buttons.
 click_play() { click_button MainMenu.xml Play; }
 click_quit() { click_button MainMenu.xml Quit; }
+
+# Clicks Quit on a main menu just shown until the game ends (the first click after a screen
+# appears can come before the game reads the pointer); its status lands in EXIT_STATUS.
+quit_from_main_menu() {
+    for _ in 1 2 3; do
+        click_quit
+        for _ in $(seq 160); do
+            kill -0 "$GAME_PID" 2>/dev/null || break 2
+            sleep 0.05
+        done
+    done
+    wait_for_exit 20
+}

@@ -8,19 +8,20 @@ start_xvfb
 mkdir -p "$USER_DIR/maps"
 printf '<Map name="Broken" terrain="NoSuchTerrain" highscore="Broken.sde">\n' >"$USER_DIR/maps/Broken.map"
 rm -f "$BIN_DIR"/screenshot_*.png
-# The menus answer a click a few frames late.
-SHOT_SETTLE=0.4
+# Each shot shows the clicks and keys before it.
+SETTLED_SHOTS=yes
 
 start_game
 wait_for "$DEBUG_LOG" "first frame after"
-screenshot  # 1: main menu
+screenshot  # the main menu
 click_play
 wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
 grep -q "populate MapList: skipped .*Broken.map" "$OGRE_LOG" || fail "the damaged track was not named in the log"
-screenshot  # 2: level menu, first track
+screenshot  # the level menu, the first track
+first_track=$SHOT
 click_row LevelMenu.xml MapList 1  # the second track
-screenshot  # 3: level menu, second track chosen
-changed=$("$PNG_STATS" "$BIN_DIR/screenshot_2.png" diff "$BIN_DIR/screenshot_3.png" 560 150 300 300)
+screenshot  # the second track chosen
+changed=$("$PNG_STATS" "$first_track" diff "$SHOT" 560 150 300 300)
 [ "$changed" -gt 1000 ] || fail "the picture did not change with the track ($changed pixels)"
 
 click_button LevelMenu.xml Back
@@ -37,31 +38,30 @@ wait_for "$OGRE_LOG" "LoadState: the race runs"
 reads=$(grep -c "enter loadTerrainDescMap: load file" "$OGRE_LOG")
 [ "$reads" = 2 ] || fail "the terrain list was read $reads times for two level menus and a load"
 wait_for "$DEBUG_LOG" "^Race started" 1 60
-screenshot  # 4: the race, the car standing at the start
+screenshot  # the race, the car standing at the start
 
 # The accelerator held moves the car: the display's speed (white, at the bottom right) grows
 # a second digit. Shot again until it does, as the car answers a few frames late.
-read -r width height _ < <("$PNG_STATS" "$BIN_DIR/screenshot_4.png")
+read -r width height _ < <("$PNG_STATS" "$SHOT")
 second_digit() {
-    "$PNG_STATS" "$BIN_DIR/screenshot_$shots.png" count $((width - 137)) $((height - 85)) 30 22 235 235 235 255 255 255
+    "$PNG_STATS" "$SHOT" count $((width - 137)) $((height - 85)) 30 22 235 235 235 255 255 255
 }
 [ "$(second_digit)" -lt 5 ] || fail "the car is moving before the accelerator"
 window=$(game_window)
 xdotool mousemove --window "$window" 20 20
 xdotool keydown Up
 for try in $(seq 20); do
-    screenshot  # 5: the car under way
+    screenshot  # the car under way
     [ "$(second_digit)" -gt 20 ] && break
     [ "$try" = 20 ] && { xdotool keyup Up; fail "the speed shows no second digit under the held accelerator"; }
-    rm "$BIN_DIR/screenshot_$shots.png"
+    rm "$SHOT"
 done
 xdotool keyup Up
 
 # The clean way out: Escape -> the in-game menu -> Main menu -> Escape quits with status 0.
 press_key Escape
-wait_for "$OGRE_LOG" "In-game menu requested"
-click_button InGameMenu.xml MainMenu
-wait_for "$OGRE_LOG" "load layout MainMenu.xml" 3
+wait_for "$OGRE_LOG" "load layout InGameMenu.xml"
+click_until InGameMenu.xml MainMenu "$OGRE_LOG" "load layout MainMenu.xml" 3
 press_key Escape
 wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "the game ended with status $EXIT_STATUS"

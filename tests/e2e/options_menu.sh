@@ -137,7 +137,6 @@ wait_for "$DEBUG_LOG" "restarting the engine"
 wait_for "$DEBUG_LOG" "first frame after" 2
 [ "$(grep -c "savePath:" "$DEBUG_LOG")" = 2 ] || fail "no second start in the debug log"
 grep -q '<Resolution value="1024 x 768" />' "$SETTINGS" || fail "the new resolution is not in the settings file"
-sleep 0.5
 screenshot Restarted
 [ "$(size_of "$SHOT")" = "1024 x 768" ] || fail "after the restart the window is $(size_of "$SHOT")"
 
@@ -153,9 +152,9 @@ wait_for "$DEBUG_LOG" "settings not saved"
 screenshot SaveFailed
 # the message line above the buttons
 [ "$(changed "$unsaved" "$SHOT" 100 600 830 60)" -gt 200 ] || fail "the failed save is not shown"
+menus=$(count_in "$OGRE_LOG" "load layout MainMenu.xml")
 press_key_here Escape
-sleep 1
-click_quit
-wait_for_exit 20
+wait_for "$OGRE_LOG" "load layout MainMenu.xml" $((menus + 1))
+quit_from_main_menu
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 echo "PASS"
