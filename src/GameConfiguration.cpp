@@ -99,14 +99,23 @@ void readAttribute(const TiXmlElement* element, const char* name, const std::fun
         apply(text);
 }
 
-void readBinding(const TiXmlElement* element, const std::function<void(const InputKey&)>& apply)
+// A binding the input library can never deliver is refused: bound to key code 0, an action
+// would answer every key the library cannot name.
+void readBinding(const TiXmlElement* element, const char* key, const std::function<void(const InputKey&)>& apply)
 {
     if (!element)
         return;
     const char* type = element->Attribute("type");
     const char* data = element->Attribute("data");
-    if (type && data)
-        apply(InputKey(toInt(type), toInt(data)));
+    if (!type || !data)
+        return;
+    const InputKey binding(toInt(type), toInt(data));
+    const std::string problem = binding.problem();
+    if (problem.empty())
+        apply(binding);
+    else
+        debugLog() << "Settings: " << key << " type \"" << type << "\" data \"" << data << "\" is not valid ("
+                   << problem << "); keeping the default" << std::endl;
 }
 
 // ---- writing ----
@@ -297,14 +306,19 @@ void GameConfiguration::applyTree(const TiXmlElement* root)
 
     const TiXmlElement* input = child(root, "Input");
     const TiXmlElement* player = child(input, "Player");
-    readBinding(child(player, "Accelerate"), [this](const InputKey& k) { setAccelerateKey(k); });
-    readBinding(child(player, "Brake"), [this](const InputKey& k) { setBrakeKey(k); });
-    readBinding(child(player, "Left"), [this](const InputKey& k) { setLeftKey(k); });
-    readBinding(child(player, "Right"), [this](const InputKey& k) { setRightKey(k); });
-    readBinding(child(player, "Handbrake"), [this](const InputKey& k) { setHandbrakeKey(k); });
-    readBinding(child(player, "ChangeCamera"), [this](const InputKey& k) { setChangeCameraKey(k); });
-    readBinding(child(player, "ResetCar"), [this](const InputKey& k) { setResetCarKey(k); });
-    readBinding(child(child(input, "General"), "ResetGame"), [this](const InputKey& k) { setResetGameKey(k); });
+    const auto readPlayerBinding = [this, player](const char* name, void (GameConfiguration::*set)(const InputKey&)) {
+        readBinding(child(player, name), ("Input/Player/" + std::string(name)).c_str(),
+                    [this, set](const InputKey& k) { (this->*set)(k); });
+    };
+    readPlayerBinding("Accelerate", &GameConfiguration::setAccelerateKey);
+    readPlayerBinding("Brake", &GameConfiguration::setBrakeKey);
+    readPlayerBinding("Left", &GameConfiguration::setLeftKey);
+    readPlayerBinding("Right", &GameConfiguration::setRightKey);
+    readPlayerBinding("Handbrake", &GameConfiguration::setHandbrakeKey);
+    readPlayerBinding("ChangeCamera", &GameConfiguration::setChangeCameraKey);
+    readPlayerBinding("ResetCar", &GameConfiguration::setResetCarKey);
+    readBinding(child(child(input, "General"), "ResetGame"), "Input/General/ResetGame",
+                [this](const InputKey& k) { setResetGameKey(k); });
 
     // The resource list is one of the game's own, beside it: a bare file name.
     readAttribute(child(root, "Resources"), "file", [this](const char* t) {

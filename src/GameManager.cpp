@@ -11,6 +11,7 @@
 #include "GuiScene.h"
 #include "InputManager.h"
 #include "LogStream.h"
+#include "WindowEvents.h"
 #include "XErrorHandlers.h"
 
 #include <OGRE/Ogre.h>
@@ -43,6 +44,11 @@ void GameManager::popState()
     states.pop();
 }
 
+void GameManager::setGameConfiguration(std::unique_ptr<GameConfiguration> newSettings)
+{
+    settings = std::move(newSettings);
+}
+
 void GameManager::resetGameScene()
 {
     if (renewGameScene)
@@ -58,10 +64,6 @@ void GameManager::RootCloser::operator()(Ogre::Root* engine) const
 void GameManager::shutdown()
 {
     states.clear();
-    // A window destroyed by killing the client that made it leaves that client's connection
-    // dead, and releasing the window and the engine may meet it: nothing is left unsaved now.
-    if (XErrorHandlers::isWindowDestroyed())
-        XErrorHandlers::endCleanlyOnLostDisplay();
     // The reverse of the members' declaration order, as their destructors would run.
     guiScene.reset();
     gameScene.reset();
@@ -69,6 +71,7 @@ void GameManager::shutdown()
     inputManager.reset();
     statisticsOverlay.reset();
     frameTimer.reset();
+    windowEvents.reset();
     if (window)
     {
         window->destroy();
@@ -77,6 +80,7 @@ void GameManager::shutdown()
     // Overlays (and their font textures) go while the texture manager still exists.
     overlaySystem.reset();
     root.reset();
+    XErrorHandlers::forgetWindow();
     settings.reset();
     logManager.reset();
 }

@@ -33,6 +33,7 @@ class GameScene;
 class GameState;
 class GuiScene;
 class InputManager;
+class WindowEvents;
 
 class GameManager : public Ogre::FrameListener,
                     public OIS::KeyListener,
@@ -73,6 +74,9 @@ public:
     GameScene* getGameScene() const { return gameScene.get(); }
     GuiScene* getGuiScene() const { return guiScene.get(); }
     GameConfiguration* getGameConfiguration() const { return settings.get(); }
+    // The settings the states read in place of those the start routine loads: for tests that
+    // enter states without starting the game. Null takes them away.
+    void setGameConfiguration(std::unique_ptr<GameConfiguration> newSettings);
     Ogre::RenderWindow* getRenderWindow() const { return window; }
     Ogre::OverlaySystem* getOverlaySystem() const { return overlaySystem.get(); }
     InputManager* getInputManager() const { return inputManager.get(); }
@@ -124,6 +128,9 @@ private:
     std::unique_ptr<ActionMapper> actionMapper;  // listens to the input manager
     GameSceneHolder gameScene{nullptr, nullptr};
     std::unique_ptr<GuiScene> guiScene;
+    // The window's own events, read from the moment it exists: a window killed during the
+    // start still ends the game as a close does.
+    std::unique_ptr<WindowEvents> windowEvents;
 
     Ogre::RenderWindow* window = nullptr;  // the root's; closed before the root shuts down
     GameStateStack states;

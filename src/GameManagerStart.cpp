@@ -21,6 +21,7 @@
 #include "ResourceList.h"
 #include "SingleBlanks.h"
 #include "StepClock.h"
+#include "TerminationSignals.h"
 #include "WindowEvents.h"
 #include "XErrorHandlers.h"
 #include "graphics/JpegImageCodec.h"
@@ -79,7 +80,8 @@ public:
 // Adds the locations of the resource list in the working folder named listName. False, with
 // what is wrong in problem and nothing added, when the game cannot start on it: the file
 // can't be read or is no resource list, it lacks a group the GUI reads from, the engine can't
-// open one of its locations, or the start's own media are found in none of them.
+// open one of its locations, or the start's own media or the GUI's start files are not where
+// the start looks for them.
 bool addResourceList(const std::string& listName, std::string& problem)
 {
     // Read as a regular file of sane size: a folder or FIFO in its place would hang.
@@ -112,6 +114,14 @@ bool addResourceList(const std::string& listName, std::string& problem)
         if (!groups.resourceExistsInAnyGroup(file))
         {
             problem = "the media file \"" + std::string(file) + "\" is missing from its locations";
+            return removeAdded();
+        }
+    // A GUI group that points at the wrong folder would stop the GUI's start naming neither.
+    for (const GuiScene::StartFile& file : GuiScene::startFiles())
+        if (!groups.resourceExists(file.group, file.name))
+        {
+            problem = "the GUI file \"" + std::string(file.name) + "\" is not in its resource group \"" +
+                      file.group + "\"";
             return removeAdded();
         }
     return true;
@@ -173,7 +183,7 @@ bool fileExists(const std::string& path)
 class GameManager::LoopHost : public MainLoopHost
 {
 public:
-    explicit LoopHost(GameManager& manager) : manager(manager), windowEvents(*manager.window) {}
+    explicit LoopHost(GameManager& manager) : manager(manager), windowEvents(*manager.windowEvents) {}
 
     unsigned long takeElapsedMs() override
     {
@@ -194,25 +204,31 @@ public:
     bool isWindowClosed() override
     {
         // The window manager's close ends the game as a quit does: every state is left. So
-        // does a window destroyed under the game, which nothing could draw to again.
+        // do a window destroyed under the game, which nothing could draw to again, and a
+        // signal asking the game to end.
         if (windowEvents.isCloseRequested())
             debugLog() << "The window was asked to close: the game ends." << std::endl;
         else if (windowEvents.isDestroyed())
             debugLog() << "The window was destroyed: the game ends." << std::endl;
-        return manager.window->isClosed() || windowEvents.isCloseRequested() || windowEvents.isDestroyed();
+        else if (const int signal = TerminationSignals::received())
+            debugLog() << "The game was asked to end (" << TerminationSignals::name(signal)
+                       << "): the game ends." << std::endl;
+        return manager.window->isClosed() || windowEvents.isCloseRequested() || windowEvents.isDestroyed() ||
+               TerminationSignals::received() != 0;
     }
 
 private:
     GameManager& manager;
-    WindowEvents windowEvents;
+    WindowEvents& windowEvents;
 };
 
 void GameManager::start()
 {
+    TerminationSignals::install();
     do
     {
         startOnce();
-        if (!restartRequested)
+        if (!restartRequested || TerminationSignals::received())
             return;
         // The options menu asked for a restart: everything is built anew from the saved settings.
         states.clear();
@@ -416,6 +432,7 @@ bool GameManager::configure()
     }
     root->setRenderSystem(renderSystem);
     window = root->initialise(true, "Quillmor");
+    windowEvents = std::make_unique<WindowEvents>(*window);
     return true;
 }
 

@@ -33,6 +33,7 @@
 #include "track/TerrainObject.h"
 #include "track/TerrainPageSource.h"
 #include "track/TrackDetail.h"
+#include "track/TrackFileNames.h"
 #include "track/TrackRecords.h"
 #include "track/TrackTile.h"
 
@@ -321,7 +322,8 @@ void GameScene::createTerrainLightmap(const MapDescription& map, CEGUI::Window* 
 {
     const std::string savePath = settings.getSavePath();
     if (!savePath.empty())
-        imageCache = std::make_unique<TempImageManager>(map.name, map.standardMap, savePath);
+        imageCache =
+            std::make_unique<TempImageManager>(TrackFileNames::imageCachePrefix(map), map.standardMap, savePath);
     const GameConfiguration& config = settings;
     if (!config.isLightMapsEnabled())
         return;

@@ -56,6 +56,18 @@ public:
     }
 };
 
+std::vector<GuiScene::StartFile> GuiScene::startFiles()
+{
+    // The files media/gui/TaharezLookSkin.scheme names.
+    std::vector<StartFile> files = {{"Schemes", kScheme},
+                                    {"Imagesets", "TaharezLook.imageset"},
+                                    {"Fonts", "DejaVuSans-12.font"},
+                                    {"LookNFeel", "TaharezLook.looknfeel"}};
+    for (const char* imageset : kImagesets)
+        files.push_back({"Imagesets", imageset});
+    return files;
+}
+
 GuiScene::GuiScene()
 {
     create();
@@ -121,8 +133,7 @@ void GuiScene::create()
 
         logMessage("configure GUI");
         CEGUI::Logger::getSingleton().setLoggingLevel(CEGUI::Informative);
-        loadGuiFile("TaharezLookSkin.scheme",
-                    [] { CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLookSkin.scheme"); });
+        loadGuiFile(kScheme, [] { CEGUI::SchemeManager::getSingleton().createFromFile(kScheme); });
         CEGUI::GUIContext& context = guiSystem->getDefaultGUIContext();
         context.getMouseCursor().setDefaultImage("TaharezLook/MouseArrow");
 

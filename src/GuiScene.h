@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ogre
 {
@@ -30,6 +31,17 @@ public:
     // terrains' pictures the track choice shows (the terrain list names them).
     static constexpr const char* kImagesets[] = {"MainMenu.imageset", "Map1.imageset", "Map3.imageset",
                                                  "Map2.imageset"};
+    // The skin the GUI starts with.
+    static constexpr const char* kScheme = "TaharezLookSkin.scheme";
+    // A file the GUI reads at its start, and the resource group it reads it from.
+    struct StartFile
+    {
+        const char* group;
+        const char* name;
+    };
+    // Every file the GUI's start reads by name: the skin, the files the skin names and the
+    // imagesets. A resource list whose groups lack one cannot start the GUI.
+    static std::vector<StartFile> startFiles();
 
     // Starts the GUI library; throws a std::string naming the failure when it can't.
     GuiScene();

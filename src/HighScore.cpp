@@ -3,7 +3,9 @@
 
 #include "AtomicFile.h"
 #include "BoundedInputArchive.h"
+#include "HighScorePath.h"
 #include "LogStream.h"
+#include "TableLock.h"
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/map.hpp>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -87,53 +90,71 @@ bool standsAsFile(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Moves a table that can't be used out of the way so that its records can still be recovered.
-// Each one gets a name of its own: an earlier table kept aside is never replaced.
+// Renames from to to unless something stands at to already; errno when it can't.
+int renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)  // EINVAL: a file system without the flag
+        return errno;
+    struct stat info{};
+    if (::lstat(to.c_str(), &info) == 0)
+        return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Moves a table that can't be used out of the way so that its records can still be recovered,
+// with the ghost of its best run beside it: left behind, the ghost would be replaced by the next
+// run, the best of the empty table. Each table gets a name of its own: an earlier table or
+// ghost kept aside is never replaced.
 std::string keepAside(const std::string& path)
 {
+    const std::string ghost = ghostPathFor(path);
+    struct stat info{};
+    const bool hasGhost = ::lstat(ghost.c_str(), &info) == 0;
     constexpr int kMostAside = 1000;
+    int failure = 0;
     for (int copy = 1; copy <= kMostAside; ++copy)
     {
         const std::string aside = path + HighScore::kDamagedSuffix + (copy == 1 ? "" : "-" + std::to_string(copy));
-        int moved = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
-        if (moved != 0 && errno == EINVAL)  // a file system without the flag
-        {
-            struct stat info{};
-            if (::lstat(aside.c_str(), &info) == 0)
-                continue;
-            moved = std::rename(path.c_str(), aside.c_str());
-        }
-        if (moved == 0)
-            return "kept aside as " + aside;
-        if (errno != EEXIST)
+        // Never beside another table's ghost kept aside before.
+        if (::lstat(ghostPathFor(aside).c_str(), &info) == 0)
+            continue;
+        failure = renameWithoutReplacing(path, aside);
+        if (failure == EEXIST)
+            continue;
+        if (failure != 0)
             break;
+        if (!hasGhost)
+            return "kept aside as " + aside;
+        failure = renameWithoutReplacing(ghost, ghostPathFor(aside));
+        if (failure != 0)
+            return "kept aside as " + aside + "; its ghost " + ghost + " could not be kept aside (" +
+                   std::strerror(failure) + ")";
+        return "kept aside as " + aside + " with its ghost";
     }
-    return "could not be kept aside (" + std::string(std::strerror(errno)) + ")";
+    return "could not be kept aside (" + std::string(std::strerror(failure ? failure : EEXIST)) + ")";
 }
 }  // namespace
 
-HighScore HighScore::load(const std::string& path, std::string* error)
+HighScore::Read HighScore::read(const std::string& path, HighScore& table, std::string& problem)
 {
-    auto report = [&](const std::string& reason) {
-        debugLog() << "Error loading HighScore: " << path << ": " << reason << std::endl;
-        if (error)
-            *error = path + ": " + reason;
-    };
+    table = HighScore();
     struct stat info{};
     // A track nobody has finished yet has no table: nothing is wrong.
     if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
-        return HighScore();
+        return Read::Missing;
     std::string content;
-    std::string problem;
     if (!BoundedInputArchive::readFile(path, content, problem))
     {
         // A file the game can't read (no permission, too large) may hold records the next save
         // would replace. A link, a FIFO or a device holds none here: the save replaces the entry,
         // never what it leads to. A folder is no table and is left where it is: the save refuses it.
-        report(standsAsFile(path) ? "cannot be read (" + problem + "), " + keepAside(path) : problem);
-        return HighScore();
+        if (!standsAsFile(path))
+            return Read::NoFile;
+        problem = "cannot be read (" + problem + ")";
+        return Read::Unusable;
     }
-    HighScore table;
     try
     {
         BoundedInputArchive archive(content);
@@ -144,12 +165,44 @@ HighScore HighScore::load(const std::string& path, std::string* error)
     {
         problem = failure.what();
     }
-    if (!problem.empty())
+    if (problem.empty())
+        return Read::Whole;
+    table = HighScore();
+    problem = "not a high-score table (" + problem + ")";
+    return Read::Unusable;
+}
+
+HighScore HighScore::load(const std::string& path, std::string* error)
+{
+    return loadTable(path, error, false);
+}
+
+HighScore HighScore::loadLocked(const std::string& path, std::string* error)
+{
+    return loadTable(path, error, true);
+}
+
+HighScore HighScore::loadTable(const std::string& path, std::string* error, bool locked)
+{
+    HighScore table;
+    std::string problem;
+    Read result = read(path, table, problem);
+    std::unique_ptr<TableLock> lock;
+    if (result == Read::Unusable && !locked)
     {
-        report("not a high-score table (" + problem + "), " + keepAside(path));
-        return HighScore();
+        // Another game may have put a whole table in its place since: look again under the lock
+        // before anything is moved. Without the lock the table is kept aside all the same.
+        lock = std::make_unique<TableLock>(path);
+        result = read(path, table, problem);
     }
-    return table;
+    if (result == Read::Whole || result == Read::Missing)
+        return table;
+    if (result == Read::Unusable)
+        problem += ", " + keepAside(path);
+    debugLog() << "Error loading HighScore: " << path << ": " << problem << std::endl;
+    if (error)
+        *error = path + ": " + problem;
+    return HighScore();
 }
 
 std::string HighScore::toArchive(const HighScore& table)

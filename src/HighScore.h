@@ -25,9 +25,12 @@ public:
     // The table in the file. A missing file gives an empty table. A damaged, foreign or
     // truncated one, one whose texts are not UTF-8, one the game may not read or one too large
     // (or a folder in its place) gives an empty table too and is kept aside beside it (renamed
-    // with kDamagedSuffix, then "-2", "-3"... when that name is taken), so the next save never
-    // writes over the old records; *error then says what happened, naming the file.
+    // with kDamagedSuffix, then "-2", "-3"... when that name is taken), its ghost with it under
+    // the same name, so the next save never writes over the old records or their best run;
+    // *error then says what happened, naming the file.
     static HighScore load(const std::string& path, std::string* error = nullptr);
+    // The same, for a caller that holds the table's TableLock: the file is as it stands now.
+    static HighScore loadLocked(const std::string& path, std::string* error = nullptr);
     // Writes the table whole or not at all; false with the reason.
     static bool save(const std::string& path, const HighScore& table, std::string* error = nullptr);
     // The file's bytes: a boost.serialization binary archive holding the table as its one
@@ -41,6 +44,18 @@ private:
     void serialize(Archive& archive, unsigned version);
     // What makes a table read from a file unusable; "" when nothing does.
     std::string problem() const;
+
+    enum class Read
+    {
+        Missing,  // no file: an empty table
+        Whole,
+        Unusable,  // a file of its own that holds no table the game can use: to be kept aside
+        NoFile     // a folder, a FIFO or a device: left where it stands
+    };
+    // The table at path into table; problem says what is wrong unless the result is Whole or
+    // Missing.
+    static Read read(const std::string& path, HighScore& table, std::string& problem);
+    static HighScore loadTable(const std::string& path, std::string* error, bool locked);
 
     std::map<int, Score> ranks;
     int lastRank = 0;

@@ -1,7 +1,7 @@
 // Where a track's high-score table and ghost live: the per-user "maps/" folder, its
 // "stdHighscore/" subfolder for the built-in tracks. A shared track's file may name any
-// table; only a plain name of safe characters is taken, anything else is replaced by one
-// made from the track file's own name.
+// table; only a plain name of safe characters and a file name's length is taken as it
+// stands (TrackFileNames::tableName).
 #pragma once
 
 #include <string>

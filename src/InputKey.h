@@ -32,6 +32,11 @@ public:
     int getData() const { return data; }
 
     bool isAxis() const { return type == AxisPositive || type == AxisNegative; }
+    // Empty when the input library can deliver this input; else why it never can (a type
+    // outside the table, a key code the library names no key by, a POV past the fourth...).
+    std::string problem() const;
+    // Whether the input library has a name for the key code: a key it cannot name arrives as 0.
+    static bool isNamedKey(int keyCode);
     // The text shown in the options menu; a keyboard key is named by the given keyboard.
     std::string toString(OIS::Keyboard* keyboard) const;
 

@@ -6,6 +6,7 @@
 #include "CarStateWriter.h"
 #include "LogStream.h"
 #include "RaceServices.h"
+#include "TableLock.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@ void RaceRules::reset()
     bestCheckPoint = 0;
     current = std::make_unique<Score>();
     raceRank = 0;
+    resultsSaved = false;
     secondsAfterFinish = 0.0f;
     active = false;
     started = false;
@@ -175,7 +177,22 @@ bool RaceRules::saveFinishedRace()
 
 bool RaceRules::saveResults()
 {
+    if (resultsSaved)
+        return true;
     saveError.clear();
+    // Another game on the same folder may have saved runs since this race read the table: the run
+    // goes into the table as it is now, and its ghost only when it is that table's best.
+    TableLock lock(highScorePath);
+    if (!lock.isHeld()) {
+        saveError = lock.getError();
+        debugLog() << "Error saving the race results: " << saveError << std::endl;
+        return false;
+    }
+    std::string loadProblem;
+    HighScore saved = HighScore::loadLocked(highScorePath, &loadProblem);
+    if (!loadProblem.empty())
+        loadError = loadProblem;
+    saved.addScore(current.get());
     // A new best's table and ghost go together, as one change of their folder: the ghost beside
     // rank 1 is always its run, even if the game dies between the two.
     const std::size_t slash = highScorePath.rfind('/');  // npos + 1 is 0: no folder
@@ -184,9 +201,9 @@ bool RaceRules::saveResults()
     FileGroupWrite files(folder);
     std::string tableBytes, ghostBytes;
     try {
-        tableBytes = HighScore::toArchive(table);
+        tableBytes = HighScore::toArchive(saved);
         files.replace(tableName, [&](const std::string& staged, std::string& error) { return writer(staged, tableBytes, error); });
-        if (table.getLastRank() == 1) {
+        if (saved.getLastRank() == 1) {
             const CarStateWriter* recording = services->getRecording();
             if (recording) {
                 ghostBytes = recording->toArchive();
@@ -198,9 +215,13 @@ bool RaceRules::saveResults()
         saveError = failure.what();
     }
     if (saveError.empty() && files.commit(saveError)) {
+        resultsSaved = true;
+        raceRank = saved.getLastRank();
+        table = saved;
+        best = table.getScore(1);
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f", secondsAfterFinish);
-        debugLog() << "Race results saved " << seconds << " s after the finish" << std::endl;
+        debugLog() << "Race results saved " << seconds << " s after the finish, rank " << raceRank << std::endl;
         return true;
     }
     debugLog() << "Error saving the race results: " << saveError << std::endl;

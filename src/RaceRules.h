@@ -54,8 +54,11 @@ public:
     bool resetCar();
     void pause();
     void resume();
-    // Writes the table, and the ghost when this run is the new best, as one: when either
-    // can't be written, neither is (false, with the reason in getSaveError).
+    // Enters the run into the table as the file holds it now, under the table's lock (other
+    // games on the same folder may have saved runs since the race began), and writes the table,
+    // and the ghost when this run is that table's best, as one: when either can't be written,
+    // neither is (false, with the reason in getSaveError). Once saved, the run is not entered
+    // again.
     bool saveResults();
 
     int getPhase() const { return phase; }
@@ -66,7 +69,8 @@ public:
     const RaceTimer& getTimer() const { return timer; }
     const HighScore& getHighScore() const { return table; }
     const Score& getCurrentScore() const { return *current; }
-    // The rank this race's run took in the table, 0 before the finish or when it missed it.
+    // The rank this race's run took in the table, 0 before the finish or when it missed it: at
+    // the finish in the table read at the start, once saved in the table as saved.
     int getRaceRank() const { return raceRank; }
     const std::string& getHighScorePath() const { return highScorePath; }
     std::string getGhostPath() const { return highScorePath + kGhostSuffix; }
@@ -74,8 +78,8 @@ public:
     const std::string& getDifferenceText() const { return differenceText; }
     // The seconds left in phase 10 ("3", "2", "1"), else "".
     std::string getCountdownText() const;
-    // What was wrong with the track's table when it was loaded for these races; empty when
-    // nothing was.
+    // What was wrong with the track's table when it was loaded for these races, or read again
+    // for the save; empty when nothing was.
     const std::string& getLoadError() const { return loadError; }
     // Empty when the last save went well.
     const std::string& getSaveError() const { return saveError; }
@@ -108,6 +112,7 @@ private:
     int phase = kPrepared;
     int lastSecond = 0;  // the last countdown second that beeped
     int raceRank = 0;
+    bool resultsSaved = false;
     float secondsAfterFinish = 0.0f;  // counted in steps, until the results are saved
     bool active = false;
     bool started = false;

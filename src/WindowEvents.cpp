@@ -9,14 +9,20 @@
 WindowEvents::WindowEvents(Ogre::RenderWindow& window) : window(window)
 {
     Display* xDisplay = nullptr;
+    Display* glDisplay = nullptr;
     Window handle = 0;
     window.getCustomAttribute("XDISPLAY", &xDisplay);
+    window.getCustomAttribute("DISPLAY", &glDisplay);
     window.getCustomAttribute("WINDOW", &handle);
     display = xDisplay;
     xWindow = handle;
     if (xDisplay)
         deleteAtom = XInternAtom(xDisplay, "WM_DELETE_WINDOW", False);
     XErrorHandlers::watchWindow(handle);
+    // The engine makes the window on one connection and draws on another; killing the window's
+    // client cuts the first.
+    XErrorHandlers::surviveLossOf(xDisplay);
+    XErrorHandlers::surviveLossOf(glDisplay);
 }
 
 void WindowEvents::pump()

@@ -18,7 +18,7 @@ public:
     // The window manager asked the window to close (WM_DELETE_WINDOW).
     bool isCloseRequested() const { return closeRequested; }
     // Another client destroyed the window (or killed the connection that made it): seen as
-    // its destroy event or as the first X error naming it.
+    // its destroy event, the first X error naming it, or the cut of its connection.
     bool isDestroyed() const;
 
 private:

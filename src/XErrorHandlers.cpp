@@ -6,9 +6,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -16,7 +18,7 @@ int errorsSeen = 0;
 std::bitset<256> codesLogged;  // an X error code is one byte
 unsigned long watchedWindow = 0;
 bool windowDestroyed = false;
-bool lostDisplayEndsCleanly = false;
+std::vector<Display*> survivableConnections;
 
 int logError(Display* display, XErrorEvent* error)
 {
@@ -26,14 +28,49 @@ int logError(Display* display, XErrorEvent* error)
     return 0;
 }
 
-int endOnLostDisplay(Display*)
+bool displayAnswers(Display* display)
 {
-    // No X call can succeed any more, and returning would let Xlib call exit() from inside the
-    // failing call, under the running game: the log is flushed and the process ends here, with
-    // the status of a game an error stopped.
-    debugLog() << "The X display connection was lost: the game ends." << std::endl;
+    Display* fresh = XOpenDisplay(DisplayString(display));
+    if (!fresh)
+        return false;
+    XCloseDisplay(fresh);
+    return true;
+}
+
+[[noreturn]] void endNow(const char* line, int status)
+{
+    debugLog() << line << std::endl;
     std::fflush(nullptr);
-    _exit(lostDisplayEndsCleanly ? 0 : 1);
+    _exit(status);
+}
+
+int onLostConnection(Display* display)
+{
+    if (!displayAnswers(display))
+    {
+        // The display itself is gone: no X call can succeed any more, and Xlib would end the
+        // process with exit() under the running game. The log is flushed and the process ends
+        // here, with the status of a game an error stopped.
+        endNow("The X display connection was lost: the game ends.", 1);
+    }
+    const bool survivable = std::find(survivableConnections.begin(), survivableConnections.end(), display) !=
+                            survivableConnections.end();
+    if (survivable)
+    {
+        // The window's own connection cut by another client: Xlib marks it dead, every later
+        // call on it does nothing, and this one returns to the game, which ends as a close does.
+        windowDestroyed = true;
+        return 0;
+    }
+    // A connection whose loss Xlib ends with exit() was cut while the display goes on: the
+    // window's, killed in the moment between its making and the start watching it (nothing
+    // is unsaved yet), or the input library's, which no window kill reaches. It ends as the
+    // window destroyed ends the game, without the destructors that would meet the cut.
+    endNow("The window was destroyed: the game ends.", 0);
+}
+
+void returnToTheGame(Display*, void*)
+{
 }
 }
 
@@ -43,10 +80,20 @@ void install()
 {
     static const bool installed = [] {
         XSetErrorHandler(logError);
-        XSetIOErrorHandler(endOnLostDisplay);
+        XSetIOErrorHandler(onLostConnection);
         return true;
     }();
     (void)installed;
+}
+
+void surviveLossOf(void* display)
+{
+    Display* connection = static_cast<Display*>(display);
+    if (!connection || std::find(survivableConnections.begin(), survivableConnections.end(), connection) !=
+                           survivableConnections.end())
+        return;
+    XSetIOErrorExitHandler(connection, returnToTheGame, nullptr);
+    survivableConnections.push_back(connection);
 }
 
 void watchWindow(unsigned long window)
@@ -55,14 +102,15 @@ void watchWindow(unsigned long window)
     windowDestroyed = false;
 }
 
+void forgetWindow()
+{
+    watchWindow(0);
+    survivableConnections.clear();
+}
+
 bool isWindowDestroyed()
 {
     return windowDestroyed;
-}
-
-void endCleanlyOnLostDisplay()
-{
-    lostDisplayEndsCleanly = true;
 }
 
 int errorCount()

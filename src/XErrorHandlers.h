@@ -1,6 +1,7 @@
 // What the game does when the X display fails it. Xlib's own handlers end the process with
 // exit() from inside whatever call met the failure: the libraries' static objects are then
-// destroyed under the code still using them (a crash inside the shutdown, then a hang).
+// destroyed under the code still using them (a crash inside the shutdown, then a hang), and
+// nothing the player had not yet saved is saved.
 #pragma once
 
 #include <string>
@@ -8,17 +9,24 @@
 namespace XErrorHandlers
 {
 // Once per process, before any display is opened: a protocol error is logged with its request
-// and the game goes on; a lost display connection (the X server ended, the window manager
-// killed the client) is logged and the game ends at once with status 1, running no destructors.
+// and the game goes on. A lost display connection is logged and ends the game at once with
+// status 1, running no destructors, unless it is the loss of a connection the game survives
+// (see surviveLossOf) while the display itself still answers.
 void install();
+// A connection of the window's own (an `X11 Display*`) whose loss the game survives: killing
+// the client that made the window (as xkill and the window manager do) cuts it while the
+// display goes on. The call that met the cut returns, the window counts as destroyed, and the
+// game ends as a close ends it, leaving its states and saving what they save.
+void surviveLossOf(void* display);
 // The game's window: an error saying it no longer exists means it was destroyed under the
 // game. Watching a new window forgets that of the last one.
 void watchWindow(unsigned long window);
-// Whether an error has said the watched window no longer exists.
+// The window and its connections are released: none is watched or survived any more (their
+// addresses may come again for other connections).
+void forgetWindow();
+// Whether an error, or the cut of the window's own connection, has said the watched window
+// no longer exists.
 bool isWindowDestroyed();
-// From now on a lost display connection ends the process with status 0: the game has been
-// left and saved, and only the release of what drew to the window remains.
-void endCleanlyOnLostDisplay();
 // The protocol errors met so far, logged or not.
 int errorCount();
 

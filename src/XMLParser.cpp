@@ -4,8 +4,8 @@
 
 #include "AtomicFile.h"
 #include "LogStream.h"
-#include "Utf8Text.h"
 #include "track/EditorTrackObject.h"
+#include "track/TrackFileNames.h"
 #include "track/XmlFieldReader.h"
 
 #include <OGRE/OgreLogManager.h>
@@ -283,16 +283,7 @@ std::unique_ptr<MapDescription> XMLParser::readMapDescription(const XmlFieldRead
 
 bool XMLParser::isSafeMapName(const std::string& mapName)
 {
-    if (mapName.find_first_not_of(' ') == std::string::npos || !isValidUtf8(mapName))
-        return false;
-    for (const char32_t c : utf8CodePoints(mapName))
-    {
-        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                   isLetterBeyondAscii(c);
-        if (!letterOrDigit && c != ' ' && c != '-' && c != '_')
-            return false;
-    }
-    return true;
+    return TrackFileNames::isPlainName(mapName);
 }
 
 bool XMLParser::saveMap(const PlacedEditorTiles& tiles, const std::string& terrain, const std::string& mapName,

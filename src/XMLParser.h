@@ -60,7 +60,7 @@ public:
     bool writeMap(const PlacedEditorTiles& tiles, const std::string& terrain, const std::string& mapName,
                   const std::string& path);
     // Not empty nor spaces only; only letters (of any script), digits, space, '-' and '_', as
-    // well-formed UTF-8 (so no path separator or dot).
+    // well-formed UTF-8 (so no path separator or dot): TrackFileNames::isPlainName.
     static bool isSafeMapName(const std::string& mapName);
 
     // A car file and everything it describes. Throws DataFileError for a missing or

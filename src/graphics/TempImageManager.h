@@ -15,7 +15,8 @@ class ToyPicture;
 class TempImageManager
 {
 public:
-    // prefix: the track's description name ("<track name>.map" for user tracks);
+    // prefix: a plain file name for the track ("<track name>.map"), never a track file's name
+    // as given: the race makes it with TrackFileNames::imageCachePrefix;
     // standard: a built-in track; savePath: the per-user folder (ending in "/") the cache lives in.
     TempImageManager(const std::string& prefix, bool standard, const std::string& savePath);
     virtual ~TempImageManager();

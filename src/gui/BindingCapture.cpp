@@ -16,6 +16,12 @@ BindingCapture::Completion BindingCapture::key(int keyCode)
 {
     if (keyCode == OIS::KC_ESCAPE)
         return {};
+    if (!InputKey::isNamedKey(keyCode))
+    {
+        Completion waiting;
+        waiting.unnamedKey = armed >= 0;
+        return waiting;
+    }
     return complete(InputKey(InputKey::KeyboardKey, keyCode));
 }
 

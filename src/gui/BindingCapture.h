@@ -30,6 +30,8 @@ public:
     {
         int bound = -1;
         std::vector<int> cleared;
+        // A key the input library cannot name came while a binding waited: it still waits.
+        bool unnamedKey = false;
     };
 
     void setKey(int slot, const InputKey& key) { keys.at(slot) = key; }
@@ -42,7 +44,8 @@ public:
     void arm(int slot) { armed = (slot >= 0 && slot < kBindingCount) ? slot : -1; }
     void cancel() { armed = -1; }
 
-    // A key press; Escape never binds (it leaves the menu).
+    // A key press; Escape never binds (it leaves the menu), nor does a key the input library
+    // cannot name (it arrives as code 0, as every such key does).
     Completion key(int keyCode);
     Completion joystickButton(int button);
     // A POV move with its OIS direction bits; centred and diagonal directions keep waiting.

@@ -444,6 +444,8 @@ void EditorMenuState::applyTerrain(const std::string& name)
 void EditorMenuState::showDialog(EditorDialog dialog)
 {
     CEGUI::Window* shown = dialogWindows.at(dialog);
+    // Said in the log, as the tests that drive the editor wait for a dialog before typing.
+    logMessage("EditorMenuState: shows " + std::string(shown->getName().c_str()));
     shown->show();
     shown->moveToFront();
     dialogs.open(dialog);
@@ -453,7 +455,10 @@ void EditorMenuState::showDialog(EditorDialog dialog)
 
 void EditorMenuState::hideDialog(EditorDialog dialog)
 {
-    dialogWindows.at(dialog)->hide();
+    CEGUI::Window* hidden = dialogWindows.at(dialog);
+    if (hidden->isVisible())
+        logMessage("EditorMenuState: closes " + std::string(hidden->getName().c_str()));
+    hidden->hide();
     dialogs.close(dialog);
 }
 

@@ -144,14 +144,19 @@ bool HighScoreMenuState::handleNewHighScoreOk(const CEGUI::EventArgs&)
         return true;
     // Without a rank to name, the dialog only told why the results were not saved.
     std::string error;
-    if (rankToName != 0 && !table.getScore(rankToName))
+    const NameSave saved =
+        rankToName == 0 ? NameSave::Saved : nameRecord(table, rankToName, nameBox->getText().c_str(), tablePath, error);
+    switch (saved)
     {
+    case NameSave::Saved:
+        break;
+    case NameSave::RunGone:
+        // Other games on the same folder saved faster runs since: nothing is left to name.
         debugLog() << "HIGHSCORE ERROR: newHighScore = NULL" << std::endl;
-        if (!HighScore::save(tablePath, table, &error))
-            showProblem("The high scores could not be saved: " + error);
-    }
-    else if (rankToName != 0 && !nameRecord(table, rankToName, nameBox->getText().c_str(), tablePath, error))
-    {
+        rankToName = 0;
+        showProblem("Your name was not saved: " + error);
+        break;
+    case NameSave::Failed:
         // Still open: the player sees why and may try again, or leave the record unnamed.
         debugLog() << "HighScoreMenuState: the name was not saved: " << error << std::endl;
         openDialog(true, kAskName, "Your name could not be saved: " + error);

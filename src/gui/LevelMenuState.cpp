@@ -115,7 +115,6 @@ void LevelMenuState::populateMapList()
 {
     logMessage("populate MapList ...");
     mapList->resetList();
-    chosenItem = nullptr;
     maps.clear();
 
     std::vector<std::pair<TrackFile, bool>> tracks;
@@ -137,8 +136,7 @@ void LevelMenuState::populateMapList()
         maps[static_cast<int>(names.size())] = std::move(records);
         names.push_back(track.baseName);
     }
-    chosenItem = TextList::fill(*mapList, names);
-    if (chosenItem)
+    if (TextList::fill(*mapList, names))
         showPicture(getTerrain(maps.at(0).description.terrainName));
     logMessage("populate MapList [done]");
 }
@@ -158,15 +156,10 @@ void LevelMenuState::showPicture(const TerrainDesc& terrain)
 
 bool LevelMenuState::handleMapSelected(const CEGUI::EventArgs&)
 {
-    CEGUI::ListboxItem* item = mapList->getFirstSelectedItem();
+    // A click on no track (below the last) chooses none; the picture stays.
+    const CEGUI::ListboxItem* item = mapList->getFirstSelectedItem();
     if (!item)
-    {
-        // A click below the last track clears the list's choice, and Next would then do nothing.
-        if (chosenItem)
-            mapList->setItemSelectState(chosenItem, true);
         return true;
-    }
-    chosenItem = item;
     const auto found = maps.find(static_cast<int>(item->getID()));
     if (found != maps.end())
         showPicture(getTerrain(found->second.description.terrainName));
@@ -224,7 +217,6 @@ void LevelMenuState::exit()
     if (mapList)
         mapList->resetList();
     mapList = nullptr;
-    chosenItem = nullptr;
     mapImage = message = nullptr;
     // The offered tracks' records stay until the next entry, as the track descriptions did.
     lists = TrackLists();

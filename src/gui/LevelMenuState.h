@@ -12,7 +12,6 @@ namespace CEGUI
 {
 class EventArgs;
 class Listbox;
-class ListboxItem;
 class Window;
 }
 
@@ -46,7 +45,6 @@ private:
     bool backRequested = false;
     CEGUI::Window* mapImage = nullptr;
     CEGUI::Listbox* mapList = nullptr;
-    CEGUI::ListboxItem* chosenItem = nullptr;  // kept chosen when a click in the list hits no track
     CEGUI::Window* message = nullptr;
     TrackLists lists;  // the terrains, and the tiles to refuse a track naming one that does not exist
     std::map<int, TrackRecords> maps;  // what was read of each offered track, handed on when chosen

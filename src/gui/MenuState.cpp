@@ -70,7 +70,9 @@ std::string lacksWindow(const CEGUI::Window* root, const std::string& name)
 void MenuState::enter()
 {
     GameManager* manager = GameManager::getInstance();
-    manager->getGuiScene()->enable();
+    // A game that was not started (the menu tests) has the GUI library without a GUI scene.
+    if (GuiScene* gui = manager->getGuiScene())
+        gui->enable();
     if (GameScene* race = manager->getGameScene())
         race->disable();
     showCursor(true);
@@ -78,7 +80,8 @@ void MenuState::enter()
 
 void MenuState::exit()
 {
-    GameManager::getInstance()->getGuiScene()->disable();
+    if (GuiScene* gui = GameManager::getInstance()->getGuiScene())
+        gui->disable();
     if (!layout)
         return;
     if (guiContext().getRootWindow() == layout)
@@ -189,11 +192,8 @@ void MenuState::keyReleased(GameManager*, const OIS::KeyEvent& event)
 
 void MenuState::mouseMoved(GameManager*, const OIS::MouseEvent& event)
 {
-    const OIS::MouseState& state = event.state;
-    guiContext().injectMousePosition(static_cast<float>(state.X.abs), static_cast<float>(state.Y.abs));
-    // OIS counts 120 per wheel notch.
-    if (state.Z.rel != 0)
-        guiContext().injectMouseWheelChange(static_cast<float>(state.Z.rel) / 120.0f);
+    // Only where the pointer is: the menus take neither relative motion nor the wheel.
+    guiContext().injectMousePosition(static_cast<float>(event.state.X.abs), static_cast<float>(event.state.Y.abs));
 }
 
 void MenuState::mousePressed(GameManager*, const OIS::MouseEvent& event, OIS::MouseButtonID id)

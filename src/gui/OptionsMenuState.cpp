@@ -22,6 +22,7 @@ namespace
 {
 const char* const kStateName = "OptionsMenuState";
 const char* const kAspectNames[] = {"3:2", "4:3", "16:10", "16:9"};
+const char* const kUnnamedKeyMessage = "That key cannot be bound: press another one.";
 
 std::string textOf(const CEGUI::Window* window)
 {
@@ -165,15 +166,7 @@ void OptionsMenuState::fillSettings()
     OptionsMenuWindows::fillControls(edited, windows, capture);
     enable({"GrassDensity", "TreeDensity"}, edited.isVegetationEnabled());
     enable({"ShadowQuality"}, edited.isShadowEnabled());
-    enableSoundControls();
-}
-
-void OptionsMenuState::enableSoundControls() const
-{
-    const OptionsMenuWindows::SoundControls rule = OptionsMenuWindows::soundControls(
-        check("Master")->isSelected(), check("Sound")->isSelected(), check("Music")->isSelected());
-    for (const OptionsMenuWindows::SoundControl& control : rule.controls)
-        enable({control.name}, control.enabled);
+    enable(OptionsMenuWindows::soundControlsSwitchedBy("Master"), edited.isAudioEnabled());
 }
 
 void OptionsMenuState::fillBindings()
@@ -193,16 +186,35 @@ void OptionsMenuState::showBinding(int slot)
 
 void OptionsMenuState::showCompletion(const BindingCapture::Completion& done)
 {
+    if (done.unnamedKey)
+    {
+        debugLog() << "OptionsMenuState: a key without a name in the input library is not bound; waiting for another"
+                   << std::endl;
+        showMessage(kUnnamedKeyMessage);
+    }
     if (done.bound < 0)
         return;
+    clearMessage(kUnnamedKeyMessage);
     showBinding(done.bound);
     bindingButtons[done.bound]->setEnabled(true);
     for (const int slot : done.cleared)
         showBinding(slot);
 }
 
+void OptionsMenuState::showMessage(const std::string& text)
+{
+    window("Message")->setText(guiText(text));
+}
+
+void OptionsMenuState::clearMessage(const std::string& text)
+{
+    if (window("Message")->getText() == guiText(text))
+        window("Message")->setText("");
+}
+
 void OptionsMenuState::cancelCapture()
 {
+    clearMessage(kUnnamedKeyMessage);
     const int armed = capture.getArmed();
     if (armed >= 0)
         bindingButtons[armed]->setEnabled(true);
@@ -269,8 +281,8 @@ bool OptionsMenuState::handleCheckChanged(const CEGUI::EventArgs& args)
         enable({"GrassDensity", "TreeDensity"}, on);
     else if (box == window("Shadows"))
         enable({"ShadowQuality"}, on);
-    else if (box == window("Master") || box == window("Sound") || box == window("Music"))
-        enableSoundControls();
+    else
+        enable(OptionsMenuWindows::soundControlsSwitchedBy(box->getName().c_str()), on);
     return true;
 }
 
@@ -315,7 +327,7 @@ OptionsRules::SaveResult OptionsMenuState::handleSave()
     if (result == OptionsRules::SaveResult::Failed)
     {
         debugLog() << "OptionsMenuState: settings not saved: " << error << std::endl;
-        window("Message")->setText(guiText("The settings were not saved: " + error));
+        showMessage("The settings were not saved: " + error);
     }
     else
         debugLog() << "Settings saved to " << path
@@ -361,11 +373,6 @@ CEGUI::Window* OptionsMenuState::window(const char* name) const
 CEGUI::Combobox* OptionsMenuState::combo(const char* name) const
 {
     return static_cast<CEGUI::Combobox*>(window(name));
-}
-
-CEGUI::ToggleButton* OptionsMenuState::check(const char* name) const
-{
-    return static_cast<CEGUI::ToggleButton*>(window(name));
 }
 
 void OptionsMenuState::enable(const std::vector<const char*>& names, bool enabled) const

@@ -19,7 +19,6 @@ namespace CEGUI
 class Combobox;
 class EventArgs;
 class PushButton;
-class ToggleButton;
 class Window;
 }
 namespace OIS
@@ -72,15 +71,16 @@ private:
     void fillBindings();
 
     void showCompletion(const BindingCapture::Completion& done);
+    // The line above the buttons.
+    void showMessage(const std::string& text);
+    // Empties the line when it still shows text.
+    void clearMessage(const std::string& text);
     void showBinding(int slot);
     void cancelCapture();
 
     CEGUI::Combobox* combo(const char* name) const;
-    CEGUI::ToggleButton* check(const char* name) const;
     CEGUI::Window* window(const char* name) const;
     void enable(const std::vector<const char*>& names, bool enabled) const;
-    // The sound controls after the sound check boxes as they are now.
-    void enableSoundControls() const;
 
     bool saveRequested = false;
     bool backRequested = false;

@@ -48,6 +48,17 @@ void fillControls(const GameConfiguration& settings, const WindowMap& windows, B
     }
 }
 
+std::vector<const char*> soundControlsSwitchedBy(const std::string& box)
+{
+    if (box == "Master")
+        return std::vector<const char*>(std::begin(kSoundControls), std::end(kSoundControls));
+    if (box == "Sound")
+        return {"SoundVolume"};
+    if (box == "Music")
+        return {"MusicVolume"};
+    return {};
+}
+
 void readControls(GameConfiguration& settings, const WindowMap& windows, const BindingCapture& capture)
 {
     for (const Window& row : kWindows)

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace CEGUI
 {
@@ -189,26 +190,14 @@ void fillControls(const GameConfiguration& settings, const WindowMap& windows, B
 // A value the settings refuse (a render system they don't know) keeps the old one.
 void readControls(GameConfiguration& settings, const WindowMap& windows, const BindingCapture& capture);
 
-// Which sound controls can be used, from the three sound check boxes: Master off locks every
-// other sound control; Sound and Music each lock their own volume.
-struct SoundControl
-{
-    const char* name;
-    bool enabled;
-};
+// The sound controls a sound check box enables or disables with its own state as it changes:
+// Master all five, whatever Sound and Music show; Sound and Music their own volume. On entry
+// the five follow Master alone.
 constexpr int kSoundControlCount = 5;
-struct SoundControls
-{
-    SoundControl controls[kSoundControlCount];
-};
-constexpr SoundControls soundControls(bool master, bool sound, bool music)
-{
-    return {{{"MasterVolume", master},
-             {"Sound", master},
-             {"SoundVolume", master && sound},
-             {"Music", master},
-             {"MusicVolume", master && music}}};
-}
+constexpr const char* kSoundControls[kSoundControlCount] = {"MasterVolume", "Sound", "SoundVolume", "Music",
+                                                            "MusicVolume"};
+// None for a window that is not a sound check box.
+std::vector<const char*> soundControlsSwitchedBy(const std::string& box);
 
 // The tab pages; the first is shown on entry.
 constexpr const char* kTabs[] = {"VideoTab", "GraphicsTab", "SoundTab", "ControlsTab"};

@@ -10,18 +10,30 @@
 #include "XMLParser.h"
 #include "gui/TrackCells.h"
 #include "track/MapDescription.h"
+#include "track/TrackFileNames.h"
 
 #include <cstdio>
 #include <sys/stat.h>
 
 namespace
 {
+// What the saved track's file will say of itself, as the race reads it.
+MapDescription describe(const std::string& savePath, const std::string& name)
+{
+    MapDescription description;
+    description.name = name + ".map";
+    description.highscoreName = name + ".sde";
+    description.filePath = TrackSaving::mapPath(savePath, name);
+    description.standardMap = false;
+    return description;
+}
+
 // Images made for an earlier track of this name must not be used again: the files of the
-// user-track image cache named "<name>.map." + anything (the cache's own naming).
+// user-track image cache named by the race's prefix for the track, a dot and anything.
 void dropCachedImages(const std::string& savePath, const std::string& name)
 {
     const std::string folder = savePath + "tmp/mapdata/";
-    const std::string ownStart = name + ".map.";
+    const std::string ownStart = TrackFileNames::imageCachePrefix(describe(savePath, name)) + ".";
     for (const std::string& file : FolderManager::getFileList(folder))
         if (file.compare(0, ownStart.size(), ownStart) == 0)
             std::remove((folder + file).c_str());
@@ -50,12 +62,7 @@ std::string mapPath(const std::string& savePath, const std::string& name)
 std::string tablePath(const std::string& savePath, const std::string& name)
 {
     // The same rule the race uses to find the table, so both meet the same file.
-    MapDescription description;
-    description.name = name + ".map";
-    description.highscoreName = name + ".sde";
-    description.filePath = mapPath(savePath, name);
-    description.standardMap = false;
-    return highScorePathFor(savePath, description);
+    return highScorePathFor(savePath, describe(savePath, name));
 }
 
 bool exists(const std::string& savePath, const std::string& name)

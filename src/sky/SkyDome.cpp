@@ -122,14 +122,20 @@ void SkyDome::setSunDirection(const Ogre::Vector3& direction)
 
 void SkyDome::setAtmosphereHeight(float height)
 {
-    height = std::min(std::max(height, kMinAtmosphereValue), 1.0f);
+    // The programs take the inverse: a height of 0 or less would divide by zero or turn the
+    // haze round. A small positive height stays as given.
+    if (height <= 0.0f)
+        height = kMinAtmosphereValue;
+    else if (height > 1.0f)
+        height = 1.0f;
     if (shaders.fragmentPrograms)
         setConstant(programParameters(material, false), "atmosphereInvHeight", 1.0f / height);
 }
 
 void SkyDome::setLightScattering(float scattering)
 {
-    scattering = std::max(scattering, kMinAtmosphereValue);
+    if (scattering <= 0.0f)
+        scattering = kMinAtmosphereValue;
     if (shaders.fragmentPrograms)
         setConstant(programParameters(material, false), "lightInvScattering", 1.0f / scattering);
 }

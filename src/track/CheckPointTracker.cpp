@@ -32,7 +32,7 @@ void CheckPointTracker::setStart(const Ogre::Vector2& position, int direction)
 void CheckPointTracker::addCheckPoint(int32_t number, const Ogre::Vector2& position, int direction, float extentX,
                                       float extentZ)
 {
-    gates[number] = Gate{position, extentX, extentZ, directionToOrientation(direction)};
+    gates[number] = Gate{position, extentX, extentZ, directionToOrientation(direction), Ogre::Vector2::ZERO};
     gateCount = static_cast<int32_t>(gates.size());
     rewind();
 }
@@ -131,6 +131,24 @@ void CheckPointTracker::reset()
     rewind();
 }
 
+void CheckPointTracker::setRoadDirections(const RoadDirection& roadAt)
+{
+    for (auto& [number, gate] : gates)
+        gate.roadDirection = roadAt(gate.position);
+}
+
+Ogre::Quaternion CheckPointTracker::drivenOrientation(const Gate& gate, const Ogre::Vector2& nextPosition)
+{
+    // A straight tile looks the same turned half round, so its turn need not be the way the
+    // road is driven. Without the road's own way, the road leads on to the next gate.
+    const Ogre::Vector2 driven =
+        gate.roadDirection != Ogre::Vector2::ZERO ? gate.roadDirection : nextPosition - gate.position;
+    const Ogre::Vector3 forward = gate.orientation * Ogre::Vector3::UNIT_X;
+    if (forward.x * driven.x + forward.z * driven.y >= 0.0f)
+        return gate.orientation;
+    return gate.orientation * Ogre::Quaternion(Ogre::Degree(180.0f), Ogre::Vector3::UNIT_Y);
+}
+
 void CheckPointTracker::resetCar()
 {
     if (!car)
@@ -139,9 +157,10 @@ void CheckPointTracker::resetCar()
     Ogre::Quaternion orientation = startOrientation;
     if (passedCount > 0)
     {
-        const Gate& last = std::next(gates.begin(), passedCount - 1)->second;
-        position = last.position;
-        orientation = last.orientation;
+        const auto last = std::next(gates.begin(), passedCount - 1);
+        const Ogre::Vector2 next = passedCount < gateCount ? std::next(last)->second.position : finishPosition;
+        position = last->second.position;
+        orientation = drivenOrientation(last->second, next);
     }
     car->setPose(Ogre::Vector3(position.x, 0.0f, position.y), orientation);
 }

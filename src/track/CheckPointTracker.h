@@ -7,6 +7,7 @@
 #include <OGRE/OgreVector.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 class TrackedCar;
@@ -47,8 +48,14 @@ public:
     void rewind();
     void reset();
     void restart() { reset(); }
-    // The car back at the last gate passed, or at the start before the first.
+    // The car back at the last gate passed, facing the way the road is driven there, or at
+    // the start before the first.
     void resetCar();
+
+    // The way the road is driven at a ground position (x, z); zero where it cannot tell.
+    using RoadDirection = std::function<Ogre::Vector2(const Ogre::Vector2& position)>;
+    // Asks the road's way at every gate, for putting the car back there.
+    void setRoadDirections(const RoadDirection& roadAt);
 
     const Ogre::Vector2& getStartPosition() const { return startPosition; }
     const Ogre::Quaternion& getStartOrientation() const { return startOrientation; }
@@ -64,8 +71,12 @@ private:
         float extentX;
         float extentZ;
         Ogre::Quaternion orientation;
+        Ogre::Vector2 roadDirection = Ogre::Vector2::ZERO;  // zero when not known
     };
     using Gates = std::map<int32_t, Gate>;
+
+    // The gate's orientation or its half turn, whichever faces the way the road is driven.
+    static Ogre::Quaternion drivenOrientation(const Gate& gate, const Ogre::Vector2& nextPosition);
 
     TrackedCar* car = nullptr;
     bool passed = false;

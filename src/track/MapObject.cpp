@@ -13,12 +13,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
 constexpr float kBorderSamples = 8.0f;      // terrain samples before the first tile
 constexpr float kSamplesPerTile = 3.0f;     // tile pitch in terrain samples
 constexpr double kBoundaryMargin = 6.4;     // boundary units kept free at each edge
+
+Ogre::Vector2 ground(const Ogre::Vector4& pathPoint)
+{
+    return Ogre::Vector2(pathPoint.x, pathPoint.z);
+}
+
+// The way the driving path runs at its point nearest to a ground position: from the point
+// before it to the point after it (tiles that meet repeat their shared point); zero for a
+// path without two distinct points.
+Ogre::Vector2 pathDirectionAt(const std::vector<Ogre::Vector4>& path, const Ogre::Vector2& at)
+{
+    if (path.empty())
+        return Ogre::Vector2::ZERO;
+    size_t nearest = 0;
+    for (size_t i = 1; i < path.size(); ++i)
+        if (ground(path[i]).squaredDistance(at) < ground(path[nearest]).squaredDistance(at))
+            nearest = i;
+    size_t before = nearest, after = nearest;
+    while (before > 0 && ground(path[before]) == ground(path[nearest]))
+        --before;
+    while (after + 1 < path.size() && ground(path[after]) == ground(path[nearest]))
+        ++after;
+    return ground(path[after]) - ground(path[before]);
+}
 }
 
 uint32_t MapObject::templateCounter = 0;
@@ -81,8 +106,11 @@ void MapObject::buildTrackSpline()
         debugLog() << "Track: the driving path from the start to the finish is broken, no spline" << std::endl;
         return;
     }
+    const std::vector<Ogre::Vector4> path = graph->getPoints();
     spline = std::make_unique<TrackSpline>();
-    spline->build(graph->getPoints());
+    spline->build(path);
+    // A car put back at a gate faces the way the path drives through it.
+    tracker->setRoadDirections([&path](const Ogre::Vector2& at) { return pathDirectionAt(path, at); });
 }
 
 LightMapTally MapObject::bakeLightMaps()

@@ -12,7 +12,9 @@
 #include "track/TrackSpline.h"
 
 #include <algorithm>
+#include <cassert>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -41,6 +43,40 @@ CoveredCells turnRect(const TrackObjectDesc::VegetationRect& rect, int rotation,
     default:
         return {0, 0, 0, 0};
     }
+}
+
+// The entries that keep their cell, in file order: a tile placed on a cell taken before
+// replaces the earlier one wholly, so that one is never read (no checkpoint, line, cover or
+// start of it stays behind). The left-out tiles are counted in one log line, however many.
+std::vector<const MapEntry*> lastTileOfEachCell(const std::string& path, const MapEntries& entries)
+{
+    constexpr int kCells = MapObject::kGridSize * MapObject::kGridSize;
+    const auto cellOf = [](const MapEntry& entry) { return entry.x * MapObject::kGridSize + entry.y; };
+    std::vector<size_t> lastEntryOf(kCells, entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        assert(entries[i].x >= 0 && entries[i].y >= 0 && cellOf(entries[i]) < kCells &&
+               "the reader keeps tiles on the grid");
+        lastEntryOf[cellOf(entries[i])] = i;
+    }
+    std::vector<const MapEntry*> kept;
+    const MapEntry* firstReplaced = nullptr;
+    size_t replaced = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (lastEntryOf[cellOf(entries[i])] == i)
+        {
+            kept.push_back(&entries[i]);
+            continue;
+        }
+        if (replaced++ == 0)
+            firstReplaced = &entries[i];
+    }
+    if (firstReplaced)
+        debugLog() << path << ": " << replaced << (replaced == 1 ? " tile is" : " tiles are")
+                   << " left out, each replaced by a later tile on its cell; the first: \"" << firstReplaced->name
+                   << "\" at " << firstReplaced->x << ", " << firstReplaced->y << std::endl;
+    return kept;
 }
 }
 
@@ -84,34 +120,31 @@ void MapObject::clearTrack()
 
 void MapObject::loadMap(const std::string& path, const MapEntries& entries)
 {
+    const std::vector<const MapEntry*> placed = lastTileOfEachCell(path, entries);
     bool hasStart = false, hasFinish = false;
-    for (const MapEntry& entry : entries)
+    for (const MapEntry* entry : placed)
     {
-        hasStart = hasStart || isStartTile(entry.name);
-        hasFinish = hasFinish || isFinishTile(entry.name);
+        hasStart = hasStart || isStartTile(entry->name);
+        hasFinish = hasFinish || isFinishTile(entry->name);
     }
     if (!hasStart)
         throw DataFileError(path, kMapError, "the track has no start tile");
     if (!hasFinish)
         throw DataFileError(path, kMapError, "the track has no finish tile");
 
-    const int total = static_cast<int>(entries.size());
+    const int total = static_cast<int>(placed.size());
     int done = 0;
-    for (const MapEntry& entry : entries)
+    for (const MapEntry* entry : placed)
     {
         reportProgress(done++, total);
-        const TrackObjectDesc* desc = findTileDescriptor(entry.name);
+        const TrackObjectDesc* desc = findTileDescriptor(entry->name);
         if (desc)
         {
-            addTileLines(entry, *desc);
-            coverTile(entry, *desc);
+            addTileLines(*entry, *desc);
+            coverTile(*entry, *desc);
         }
-        addTileMarks(entry);
-        std::unique_ptr<TrackTile>& cell = tiles[static_cast<size_t>(entry.x) * kGridSize + entry.y];
-        if (cell)
-            debugLog() << path << ": tile \"" << entry.name << "\" at " << entry.x << ", " << entry.y
-                       << " replaces the tile placed there before" << std::endl;
-        cell = makeTile(entry, desc, path);
+        addTileMarks(*entry);
+        tiles[static_cast<size_t>(entry->x) * kGridSize + entry->y] = makeTile(*entry, desc, path);
     }
 }
 

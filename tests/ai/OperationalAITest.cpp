@@ -166,6 +166,42 @@ TEST(OperationalAI, AdaptiveDriverTunesOnlyItsSteeringWithinLimits)
     EXPECT_EQ(driver.getInfo2(), "P:0.05 I:0.02 D:0") << "the speed gains stay";
 }
 
+// The first step of a gain's turn knows no earlier change of it, so the gain's rate of change
+// is its learning rate times the step's adaptation error (the measured rate at which the angle
+// shrinks less the reference rate, -0.05 beyond 10 degrees): P and I learn at 0.001, D at 0.0001.
+TEST(OperationalAI, AdaptiveDriverLearnsEachSteeringGainAtItsOwnRate)
+{
+    constexpr float kFarReference = -0.05f;  // the reference rate at 10 degrees and more
+    const float rates[AdaptivePIDController::kGainCount] = {0.001f, 0.001f, 0.0001f};
+    int checked[AdaptivePIDController::kGainCount] = {0, 0, 0};
+    FakeCar car;
+    AdaptivePIDOperationalAI driver;
+    driver.setAiCar(&car);
+    const AdaptivePIDController& steer = driver.getSteerController();
+    const Ogre::Vector2 target(-20, -20);
+    int lastTuned = -1;
+    for (int step = 0; step < 600; ++step)
+    {
+        car.heading = Ogre::Vector2(std::sin(step * 0.05f), -std::cos(step * 0.05f));
+        driver.setTarget(target, 120.0f);
+        const float angle = driver.getAngleToTarget(target);
+        const float derivative = steer.getDerivative();  // before this step's sample
+        const float measured = angle * derivative < 0.0f ? -std::fabs(derivative) : std::fabs(derivative);
+        driver.update(kStep);
+        const int tuned = steer.tunedGain();
+        const bool firstOfTurn = tuned != lastTuned;
+        lastTuned = tuned;
+        const float change = steer.getLastGainChange(tuned);
+        if (!firstOfTurn || std::fabs(angle) < 10.0f || change == 0.0f)
+            continue;
+        SCOPED_TRACE(testing::Message() << "gain " << tuned << " at step " << step);
+        EXPECT_NEAR(std::fabs(change) / std::fabs(measured - kFarReference), rates[tuned], rates[tuned] * 1e-3f);
+        ++checked[tuned];
+    }
+    for (int gain = 0; gain < AdaptivePIDController::kGainCount; ++gain)
+        EXPECT_GT(checked[gain], 5) << "turns of gain " << gain << " checked";
+}
+
 TEST(NNOperationalAI, WithoutUsableNetworksItNeitherSteersNorAcceleratesAndItsPanelSaysWhy)
 {
     TempFolder folder;

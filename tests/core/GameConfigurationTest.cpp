@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -114,7 +115,7 @@ TEST(GameConfigurationTest, RoundTripKeepsEverySetting)
     original.setRightKey(InputKey(7, 1));
     original.setHandbrakeKey(InputKey(3, 2));
     original.setChangeCameraKey(InputKey(5, 0));
-    original.setResetCarKey(InputKey(6, -1));
+    original.setResetCarKey(InputKey(6, 3));
     original.setResetGameKey(InputKey(0, 0));
     ASSERT_TRUE(original.save(folder.path() + "quillmor.cfg"));
 
@@ -151,7 +152,7 @@ TEST(GameConfigurationTest, RoundTripKeepsEverySetting)
     EXPECT_EQ(InputKey(7, 1), copy.getRightKey());
     EXPECT_EQ(InputKey(3, 2), copy.getHandbrakeKey());
     EXPECT_EQ(InputKey(5, 0), copy.getChangeCameraKey());
-    EXPECT_EQ(InputKey(6, -1), copy.getResetCarKey());
+    EXPECT_EQ(InputKey(6, 3), copy.getResetCarKey());
     EXPECT_EQ(InputKey(0, 0), copy.getResetGameKey());
     EXPECT_EQ("resources_med.cfg", copy.getResourcesFile());
 }
@@ -406,6 +407,74 @@ TEST(GameConfigurationTest, ValuesAFieldCannotHaveKeepTheDefaultWithALogLineNami
     EXPECT_EQ("800 x 600", valid.getResolution());
     EXPECT_EQ("16", valid.getColourDepth());
     EXPECT_EQ("4", valid.getAA());
+}
+
+TEST(GameConfigurationTest, BindingsTheInputLibraryCannotDeliverKeepTheDefaultWithALogLineNamingTheBinding)
+{
+    // Bound to key code 0, an action would answer every key the input library cannot name.
+    struct Case
+    {
+        const char* element;  // below Input/Player, or below Input/General for ResetGame
+        const char* type;
+        const char* data;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"Accelerate", "1", "0", false},            // the code of a key the library cannot name
+        {"Brake", "1", "-1", false},
+        {"Left", "1", "2147483648", false},         // 2^31
+        {"Right", "1", "84", false},                // a gap in the library's codes
+        {"Handbrake", "1", "238", false},           // past its last code
+        {"ChangeCamera", "4", "-1", false},         // POV -1
+        {"ResetCar", "4", "4", false},              // a fifth POV
+        {"ResetGame", "-1", "3", false},            // no such type
+        {"Accelerate", "9", "0", false},
+        {"Brake", "2", "-1", false},                // button -1
+        {"Left", "7", "64", false},                 // axis 64
+        {"Right", "0", "5", false},                 // undefined, yet with a code
+        {"Accelerate", "1", "17", true},            // W
+        {"Brake", "1", "237", true},                // the library's last key
+        {"Left", "4", "3", true},
+        {"Right", "2", "0", true},
+        {"Handbrake", "8", "63", true},
+        {"ResetGame", "0", "0", true},              // unbound, as the options menu writes it
+    };
+    const GameConfiguration defaults;
+    const auto bindingOf = [](const GameConfiguration& config, const std::string& element) {
+        const std::map<std::string, InputKey> keys = {
+            {"Accelerate", config.getAccelerateKey()}, {"Brake", config.getBrakeKey()},
+            {"Left", config.getLeftKey()},             {"Right", config.getRightKey()},
+            {"Handbrake", config.getHandbrakeKey()},   {"ChangeCamera", config.getChangeCameraKey()},
+            {"ResetCar", config.getResetCarKey()},     {"ResetGame", config.getResetGameKey()}};
+        return keys.at(element);
+    };
+    TempFolder folder;
+    const std::string logPath = folder.path() + "debug.txt";
+    for (const Case& c : cases)
+    {
+        const std::string element = std::string("<") + c.element + " type=\"" + c.type + "\" data=\"" + c.data + "\"/>";
+        const bool general = std::string(c.element) == "ResetGame";
+        const std::string key = std::string("Input/") + (general ? "General/" : "Player/") + c.element;
+        SCOPED_TRACE(key + " " + element);
+        LogStream::destroy();
+        ASSERT_TRUE(LogStream::getInstance()->open(logPath));
+        GameConfiguration config;
+        EXPECT_TRUE(config.load(folder.write(
+            "quillmor.cfg", settingsFile("<Input>" + std::string(general ? "<General>" : "<Player>") + element +
+                                         (general ? "</General>" : "</Player>") + "</Input>"))));
+        LogStream::destroy();
+        const std::string log = TempFolder::read(logPath);
+        if (c.valid)
+        {
+            EXPECT_EQ(bindingOf(config, c.element), InputKey(std::stoi(c.type), std::stoi(c.data)));
+            EXPECT_EQ(log.find("Settings: Input/"), std::string::npos) << log;
+            continue;
+        }
+        EXPECT_EQ(bindingOf(config, c.element), bindingOf(defaults, c.element)) << "the default is kept";
+        EXPECT_NE(log.find("Settings: " + key + " type \"" + c.type + "\" data \"" + c.data + "\" is not valid"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 TEST(GameConfigurationTest, FilesThatAreNotSettingsAreRefusedAtOnce)

@@ -1,15 +1,20 @@
 // A built-in track loaded into the race scene without a window: the physics listeners'
 // order, the car at the highest corner about the start and handed to the computer drivers,
 // the tiles lit from straight above as the terrain, the terrain lightmap baked once and then
-// read from the cache (the trees' variant only with vegetation on), and a car file that does
-// not read stopping the load.
+// read from the cache (the trees' variant only with vegetation on), a car file that does not
+// read stopping the load, and a player's track with hostile names for its files writing
+// nothing outside the player's folder.
+#include "AtomicFile.h"
 #include "GameConfiguration.h"
 #include "GamePlay.h"
 #include "GameScene.h"
 #include "DesertTreeLoader.h"
 #include "GrassTreeLoader.h"
+#include "HighScore.h"
+#include "HighScorePath.h"
 #include "TreeLoader.h"
 #include "VegetationManager.h"
+#include "paging/GeometryPager.h"
 #include "paging/TreeIterator.h"
 #include "XMLParser.h"
 #include "ai/NNOperationalAI.h"
@@ -29,6 +34,7 @@
 #include "track/TrackRecords.h"
 #include "track/TrackTile.h"
 
+#include "support/BuiltInTracks.h"
 #include "support/CarScene.h"
 #include "support/FileOpenCounter.h"
 #include "support/OfflineEngine.h"
@@ -38,7 +44,9 @@
 #include <OGRE/Ogre.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
@@ -46,6 +54,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -173,6 +182,40 @@ TEST_F(GameSceneLoad, CarStartsAboveTheHighestCornerAboutTheStart)
     EXPECT_NEAR(scene->getCar()->getNode()->getPosition().y, highest, 1.5f);
 }
 
+// On a slope the car starts above the highest corner of the 4-unit square about the start:
+// above a smaller square's its wheels would start in the rising ground.
+TEST_F(GameSceneLoad, CarStartsAboveTheHighestCornerOfItsSquareOnASlope)
+{
+    constexpr float kSquare = 4.0f;   // units about the start
+    constexpr float kSmaller = 2.0f;  // a square the car would not clear
+    int slopeX = 0, slopeY = 0;
+    float rise = 0.0f;  // units the 4-unit square's highest corner lies above the smaller one's
+    {
+        // The steepest cell of the valley, well inside the track's fence.
+        const auto valley = load(GameScene::kCarFile, "../media/maps/FigureEight.map");
+        const TerrainObject& terrain = *valley->getTerrainObject();
+        for (int x = 10; x < MapObject::kGridSize - 10; ++x)
+            for (int y = 10; y < MapObject::kGridSize - 10; ++y)
+            {
+                const Ogre::Vector2 centre = valley->getMapObject()->getTileCentre(x, y);
+                const float more = terrain.getMaxHeight(centre.x, centre.y, kSquare) -
+                                   terrain.getMaxHeight(centre.x, centre.y, kSmaller);
+                if (more > rise)
+                    std::tie(slopeX, slopeY, rise) = std::make_tuple(x, y, more);
+            }
+    }
+    ASSERT_GT(rise, 0.5f) << "no slope on the terrain";
+    const std::string track = userFolder.write(
+        "Slope.map", "<Map name=\"Slope.map\" highscore=\"Slope.sde\" terrain=\"Valley\">\n"
+                     "    <TrackObject name=\"StartFinish\" rotation=\"0\" x=\"" + std::to_string(slopeX) +
+                         "\" y=\"" + std::to_string(slopeY) + "\" />\n</Map>\n");
+    const auto scene = load(GameScene::kCarFile, track);
+    const Ogre::Vector3 start = scene->getMapObject()->getStartPosition();
+    const float highest = scene->getTerrainObject()->getMaxHeight(start.x, start.z, kSquare);
+    // Made at that height; no physics step has run yet.
+    EXPECT_NEAR(scene->getCar()->getNode()->getPosition().y, highest, rise / 4) << rise << " units of slope";
+}
+
 TEST_F(GameSceneLoad, TilesAreLitFromStraightAboveAsTheTerrain)
 {
     const auto scene = load();
@@ -188,6 +231,44 @@ TEST_F(GameSceneLoad, TilesAreLitFromStraightAboveAsTheTerrain)
                     ++maps;
                 }
     EXPECT_GT(maps, 0);
+}
+
+// The terrain's lightmap starts its rays off the ground, well clear of the tiles lying on it:
+// the ground under a tile's edge stays lit, and the blur brings no dark rim out round the
+// tiles onto the ground beside them, where the light from straight above falls unhindered.
+TEST_F(GameSceneLoad, TerrainLightmapLeavesTheGroundBesideTheTilesLit)
+{
+    constexpr int kDarkest = 230;  // grey of 255: the blur's faint rim at most
+    for (const char* fileName : BuiltInTracks::kFiles)
+    {
+        SCOPED_TRACE(fileName);
+        const auto scene = load(GameScene::kCarFile, std::string("../media/maps/") + fileName);
+        const ToyPictureGrey& lightmap = *scene->getLightmapPicture();
+        std::vector<Ogre::AxisAlignedBox> tiles;
+        for (int x = 0; x < MapObject::kGridSize; ++x)
+            for (int y = 0; y < MapObject::kGridSize; ++y)
+                if (const TrackTile* tile = scene->getMapObject()->getTile(x, y))
+                    tiles.push_back(tile->getWorldBounds());
+        const TerrainObject& terrain = *scene->getTerrainObject();
+        const int size = static_cast<int>(lightmap.getWidth());
+        const float texel = terrain.getHorizontalScale() * (terrain.getPageSize() - 1) / size;
+        int darkest = 255, beside = 0;
+        for (int x = 0; x < size; ++x)
+            for (int y = 0; y < size; ++y)
+            {
+                const Ogre::Vector3 at((x + 0.5f) * texel, 0.0f, (y + 0.5f) * texel);
+                const bool underATile = std::any_of(tiles.begin(), tiles.end(), [&](const Ogre::AxisAlignedBox& box) {
+                    return at.x >= box.getMinimum().x && at.x <= box.getMaximum().x &&
+                           at.z >= box.getMinimum().z && at.z <= box.getMaximum().z;
+                });
+                if (underATile)
+                    continue;
+                ++beside;
+                darkest = std::min<int>(darkest, lightmap.getGreyData()[y * size + x]);
+            }
+        EXPECT_GT(beside, size * size / 2);
+        EXPECT_GE(darkest, kDarkest) << "a shadow beside the tiles";
+    }
 }
 
 TEST_F(GameSceneLoad, SecondLoadReadsTheLightmapFromTheCache)
@@ -344,6 +425,26 @@ TEST_F(VegetationLoad, SameSettingsSameForestAndShadowsCachedUnderItsName)
     }
 }
 
+// Far trees are pictures of a tree: 64 pixels a side with the low-detail resources, 128
+// with any other list.
+TEST_F(VegetationLoad, ImpostorPicturesAreSmallerOnlyWithTheLowResources)
+{
+    const struct
+    {
+        const char* resources;
+        uint32_t pixels;
+    } cases[] = {{"resources_low.cfg", 64}, {"resources_med.cfg", 128}, {"resources_high.cfg", 128}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.resources);
+        settings.setResourcesFile(c.resources);
+        const auto scene = load();
+        ASSERT_NE(scene->getVegetation(), nullptr);
+        ASSERT_NE(scene->getVegetation()->getTreeGeometry(), nullptr);
+        EXPECT_EQ(scene->getVegetation()->getTreeGeometry()->getImpostorResolution(), c.pixels);
+    }
+}
+
 // The grass terrain's build is logged step by step, a second race's from the cache; the
 // desert's not at all.
 TEST_F(VegetationLoad, GrassLogsItsStepsTheDesertNone)
@@ -417,6 +518,56 @@ TEST_F(VegetationLoad, MissingTreeMeshLeavesTheRaceAsWithoutVegetation)
     EXPECT_FALSE(scene->lightmapHasTrees()) << "shadows of trees that are not there";
     EXPECT_EQ(scene->getPhysicBase()->getPagedActorCount(), 0u);
     ASSERT_NE(scene->getCar(), nullptr);
+}
+
+// Every plain file below folder, by path.
+std::vector<std::string> filesBelow(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.push_back(entry.path().string());
+    return files;
+}
+
+// Track files are what players share: what one names its files only names them. A race on a
+// track whose names climb out of the player's folder, point elsewhere or overflow a file name
+// writes every cache file and finds its table in that folder, and nothing anywhere else.
+TEST_F(VegetationLoad, AHostileTracksNamesWriteNothingOutsideThePlayersFolder)
+{
+    TempFolder elsewhere;
+    std::string climb;
+    for (int up = 0; up < 20; ++up)
+        climb += "../";
+    std::ifstream builtIn(kTrack);
+    std::string tiles(std::istreambuf_iterator<char>(builtIn), {});
+    tiles = tiles.substr(tiles.find('\n'));
+    const std::string hostile = "<Map name=\"" + climb + elsewhere.path().substr(1) + "pwned\" highscore=\"" +
+                                std::string(10240, 'a') + ".sde\" terrain=\"Grass\">";
+    ASSERT_EQ(mkdir((userFolder.path() + "maps").c_str(), 0700), 0);
+    const std::string track = userFolder.write("maps/Hostile.map", hostile + tiles);
+    auto map = XMLParser::getInstance()->loadMapDescription(track);
+    map->filePath = track;
+    map->standardMap = false;
+    std::string tablePath;
+    {
+        GameScene scene(settings);
+        scene.setCarFile(GameScene::kCarFile);
+        scene.load(*map, nullptr);
+        ASSERT_NE(scene.getVegetation(), nullptr);
+        tablePath = scene.getGamePlay()->getHighScorePath();
+    }
+    EXPECT_EQ(filesBelow(elsewhere.path()), std::vector<std::string>{});
+    const std::vector<std::string> cached = filesBelow(settings.getSavePath() + "tmp/mapdata");
+    EXPECT_GE(cached.size(), 2u) << "the lightmap and the one with the trees' shadows";
+    for (const std::string& file : cached)
+        EXPECT_EQ(file.rfind(settings.getSavePath() + "tmp/mapdata/Hostile.map.", 0), 0u) << file;
+    const std::string maps = settings.getSavePath() + "maps/";
+    ASSERT_EQ(tablePath.rfind(maps, 0), 0u) << tablePath;
+    EXPECT_EQ(tablePath.find('/', maps.size()), std::string::npos) << tablePath;
+    std::string problem;
+    EXPECT_TRUE(HighScore::save(tablePath, HighScore(), &problem)) << problem;
+    EXPECT_TRUE(writeFileAtomically(ghostPathFor(tablePath), "ghost", &problem)) << problem;
 }
 
 // The closest static shape a ray along +x meets within length, from 3 units before the tree

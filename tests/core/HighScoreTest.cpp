@@ -4,6 +4,7 @@
 #include "HighScore.h"
 #include "HighScorePath.h"
 #include "RaceTimer.h"
+#include "TableLock.h"
 #include "ReferenceRaceFiles.h"
 #include "XMLParser.h"
 #include "track/MapDescription.h"
@@ -12,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -388,6 +391,92 @@ TEST(HighScore, ATableThatCannotBeReadIsKeptAsideUnderANameOfItsOwn)
     EXPECT_TRUE(TempFolder::read(aside.back()) == "not a table");
 }
 
+TEST(HighScore, ATableKeptAsideTakesItsGhostWithIt)
+{
+    // The ghost beside a table is its rank 1's run: left behind, the next run, rank 1 of the new
+    // empty table, would write over it.
+    const std::string records = HighScore::toArchive(tableOf({100, 200}));
+    const std::string ghostBytes = "the old best run";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const TempFolder&)> make;  // the table that can't be used, and what else stands there
+        bool withGhost;
+        const char* aside;  // the name the table and its ghost are kept aside under
+        bool asRootToo;
+    };
+    const Case cases[] = {
+        {"a table over the size limit",
+         [&](const TempFolder& f) { ASSERT_EQ(0, ::truncate(f.write("Oval.sde", records).c_str(), 2LL << 30)); }, true,
+         "Oval.sde.damaged", true},
+        {"a table without read permission", [&](const TempFolder& f) { ::chmod(f.write("Oval.sde", records).c_str(), 0); },
+         true, "Oval.sde.damaged", false},
+        {"a damaged table", [](const TempFolder& f) { f.write("Oval.sde", "not a table"); }, true, "Oval.sde.damaged",
+         true},
+        {"a damaged table whose ghost's aside name is taken",
+         [](const TempFolder& f) {
+             f.write("Oval.sde", "not a table");
+             f.write("Oval.sde.damaged.shadow", "an earlier ghost kept aside");
+         },
+         true, "Oval.sde.damaged-2", true},
+        {"a damaged table without a ghost", [](const TempFolder& f) { f.write("Oval.sde", "not a table"); }, false,
+         "Oval.sde.damaged", true},
+        {"a damaged table without a ghost, where an earlier one's ghost was kept aside",
+         [](const TempFolder& f) {
+             f.write("Oval.sde", "not a table");
+             f.write("Oval.sde.damaged.shadow", "an earlier ghost kept aside");
+         },
+         false, "Oval.sde.damaged-2", true},
+    };
+    for (const Case& c : cases)
+    {
+        if (!c.asRootToo && ::geteuid() == 0)
+            continue;
+        TempFolder folder;
+        const std::string path = folder.path() + "Oval.sde";
+        c.make(folder);
+        if (c.withGhost)
+            folder.write("Oval.sde.shadow", ghostBytes);
+        std::string error;
+        EXPECT_EQ(HighScore::load(path, &error).size(), 0u) << c.what;
+        EXPECT_NE(error.find("kept aside as " + folder.path() + c.aside), std::string::npos) << c.what << ": " << error;
+        EXPECT_TRUE(exists(folder.path() + c.aside)) << c.what << ": the table";
+        EXPECT_FALSE(exists(path + ".shadow")) << c.what << ": no ghost is left beside the empty table";
+        if (c.withGhost)
+            EXPECT_TRUE(TempFolder::read(folder.path() + c.aside + ".shadow") == ghostBytes) << c.what << ": the ghost";
+        else
+            EXPECT_FALSE(exists(folder.path() + c.aside + ".shadow")) << c.what;
+        EXPECT_EQ(error.find("could not"), std::string::npos) << c.what << ": nothing went wrong: " << error;
+        if (std::string(c.aside) != "Oval.sde.damaged")
+        {
+            EXPECT_FALSE(exists(folder.path() + "Oval.sde.damaged")) << c.what << ": the table goes with its ghost";
+            EXPECT_EQ(TempFolder::read(folder.path() + "Oval.sde.damaged.shadow"), "an earlier ghost kept aside") << c.what;
+        }
+    }
+}
+
+TEST(HighScore, ATableAnotherGameReplacesWhileItIsFoundDamagedIsReadNotKeptAside)
+{
+    // Another game holds the table's lock and is about to replace a damaged table with its own:
+    // the damaged one read before is no reason to move the new one aside.
+    TempFolder folder;
+    const std::string path = folder.write("Oval.sde", "not a table");
+    auto otherLock = std::make_unique<TableLock>(path);
+    ASSERT_TRUE(otherLock->isHeld());
+    std::thread otherGame([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        HighScore::save(path, tableOf({100}));
+        otherLock.reset();
+    });
+    std::string error;
+    const HighScore table = HighScore::load(path, &error);
+    otherGame.join();
+    EXPECT_EQ(timesOf(table), std::vector<std::uint32_t>{100});
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(exists(path + HighScore::kDamagedSuffix));
+    EXPECT_EQ(timesOf(HighScore::load(path)), std::vector<std::uint32_t>{100});
+}
+
 TEST(HighScore, AFailedSaveKeepsTheOldTable)
 {
     TempFolder folder;
@@ -429,6 +518,46 @@ TEST(HighScorePath, OnlyPlainNamesInThePlayersMapsFolder)
         EXPECT_EQ(highScorePathFor("/home/p/", map), c.expected) << c.what;
     }
     EXPECT_EQ(ghostPathFor("/home/p/maps/A.sde"), "/home/p/maps/A.sde.shadow");
+    // The editor's longest name, 40 letters of three bytes each, is taken as it stands.
+    std::string wide;
+    for (int i = 0; i < 40; ++i)
+        wide += "\xe4\xb8\xad";
+    MapDescription map;
+    map.highscoreName = wide + ".sde";
+    map.filePath = "/home/p/maps/" + wide + ".map";
+    EXPECT_EQ(highScorePathFor("/home/p/", map), "/home/p/maps/" + wide + ".sde");
+}
+
+// A name longer than a file system takes would fail every save: it is cut, and marked by the
+// whole name, so that two tracks whose long names differ only past the cut keep two tables.
+TEST(HighScorePath, ATableNameTooLongForAFileNameIsCutAndKeepsTracksApart)
+{
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder.path() + "maps").c_str(), 0700), 0);
+    const std::string kiloBytes10(10240, 'a');
+    const std::string wide = [] {
+        std::string text;
+        for (int i = 0; i < 100; ++i)
+            text += "\xe4\xb8\xad";  // a letter of three bytes: never cut in two
+        return text;
+    }();
+    std::set<std::string> tables;
+    for (const std::string& stem : {kiloBytes10, kiloBytes10 + "b", std::string(300, 'a'), wide, wide + "b"})
+    {
+        MapDescription map;
+        map.highscoreName = stem + ".sde";
+        map.filePath = folder.path() + "maps/Long.map";
+        const std::string table = highScorePathFor(folder.path(), map);
+        EXPECT_EQ(table, highScorePathFor(folder.path(), map)) << "the same table every time";
+        EXPECT_TRUE(tables.insert(table).second) << table << " is another track's";
+        const std::string name = table.substr(folder.path().size() + 5);
+        EXPECT_EQ(name.compare(0, 30, stem, 0, 30), 0) << name << ": the name's start is kept";
+        ASSERT_GT(name.size(), 4u);
+        EXPECT_TRUE(XMLParser::isSafeMapName(name.substr(0, name.size() - 4))) << name;
+        std::string problem;
+        EXPECT_TRUE(HighScore::save(table, tableOf({100}), &problem)) << problem;
+        EXPECT_TRUE(HighScore::save(ghostPathFor(table), tableOf({100}), &problem)) << problem;
+    }
 }
 
 TEST(HighScorePath, TracksWithUnusableTableNamesEachGetTheirOwnTable)

@@ -6,15 +6,19 @@
 
 #include "AtomicFile.h"
 #include "RaceServices.h"
+#include "TableLock.h"
 
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -403,7 +407,7 @@ TEST_F(RaceRulesTest, ANewBestsTableAndGhostAreWrittenAsOneOrNotAtAll)
     EXPECT_TRUE(TempFolder::read(path) == oldTable) << "the old best keeps its table";
     EXPECT_TRUE(TempFolder::read(path + ".shadow") == oldGhost) << "and its ghost";
     EXPECT_EQ(FolderManager::getFileList(folder.path()),
-              (std::vector<std::string>{".", "..", "Oval.sde", "Oval.sde.shadow"}))
+              (std::vector<std::string>{".", "..", "Oval.sde", "Oval.sde.lock", "Oval.sde.shadow"}))
         << "no temporary left behind";
 }
 
@@ -481,6 +485,96 @@ bool isPlainFile(const std::string& path)
 }
 }  // namespace
 
+namespace
+{
+// Drives a started race over the line after the given seconds of racing; the results are not
+// saved yet (phase 30).
+void raceToTheLine(RaceRules& rules, FakeServices& services, float seconds)
+{
+    services.atFinish = false;
+    rules.startRace();
+    for (int i = 0; i < 1000 && rules.getPhase() != RaceRules::kRacing; ++i) {
+        rules.update(kStep);
+        rules.updatePhase();
+    }
+    for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
+        rules.update(kStep);
+    services.atFinish = true;
+    rules.update(kStep);
+    rules.updatePhase();
+}
+}  // namespace
+
+TEST(RaceRulesSave, TwoGamesOnOneFolderKeepBothRunsAndTheBestRunsGhost)
+{
+    // Two games race the same track at once, each with the table it read at its start; the first
+    // to finish saves first.
+    struct Case
+    {
+        const char* what;
+        float firstSeconds, secondSeconds;
+        int firstRank, secondRank;  // in the table both saved
+    };
+    const Case cases[] = {
+        {"the second game is faster", 5.0f, 3.0f, 2, 1},
+        {"the second game is slower", 3.0f, 5.0f, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        TempFolder folder;
+        const std::string table = folder.path() + "Oval.sde";
+        FakeServices firstServices, secondServices;
+        RaceRules first(&firstServices, table), second(&secondServices, table);
+        raceToTheLine(first, firstServices, c.firstSeconds);
+        raceToTheLine(second, secondServices, c.secondSeconds);
+        ASSERT_TRUE(first.saveFinishedRace()) << c.what;
+        ASSERT_TRUE(second.saveFinishedRace()) << c.what;
+        EXPECT_EQ(first.getSaveError() + second.getSaveError(), "") << c.what;
+
+        const HighScore saved = HighScore::load(table);
+        ASSERT_EQ(saved.size(), 2u) << c.what << ": no run is lost";
+        EXPECT_TRUE(*saved.getScore(c.firstRank) == first.getCurrentScore()) << c.what;
+        EXPECT_TRUE(*saved.getScore(c.secondRank) == second.getCurrentScore()) << c.what;
+        EXPECT_EQ(first.getRaceRank(), 1) << c.what << ": the rank the run took in the table it was saved to";
+        EXPECT_EQ(second.getRaceRank(), c.secondRank) << c.what << ": not the rank in the table read at its start";
+        const FakeServices& best = c.firstRank == 1 ? firstServices : secondServices;
+        CarStateWriter ghost;
+        ASSERT_TRUE(ghost.load(table + RaceRules::kGhostSuffix)) << c.what;
+        EXPECT_EQ(ghost.getFrameCount(), static_cast<unsigned>(best.recordedSteps)) << c.what << ": the best run's ghost";
+    }
+}
+
+TEST(RaceRulesSave, ASaveWaitsForAnotherGamesSaveAndAddsToWhatItWrote)
+{
+    TempFolder folder;
+    const std::string table = folder.path() + "Oval.sde";
+    FakeServices services;
+    RaceRules rules(&services, table);
+    raceToTheLine(rules, services, 2.0f);
+    // The other game holds the lock while it writes its table: a faster run.
+    auto otherLock = std::make_unique<TableLock>(table);
+    ASSERT_TRUE(otherLock->isHeld());
+    std::thread otherGame([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        HighScore other;
+        Score faster;
+        faster.setTotal(1000, "00:00:01:00");
+        other.addScore(&faster);
+        HighScore::save(table, other);
+        otherLock.reset();
+    });
+    const bool saved = rules.saveFinishedRace();
+    otherGame.join();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(rules.getSaveError(), "");
+    const HighScore both = HighScore::load(table);
+    ASSERT_EQ(both.size(), 2u) << "the other game's run is kept";
+    EXPECT_EQ(both.getScore(1)->getTotalTime(), 1000u);
+    EXPECT_TRUE(*both.getScore(2) == rules.getCurrentScore());
+    EXPECT_EQ(rules.getRaceRank(), 2);
+    EXPECT_FALSE(std::ifstream(table + RaceRules::kGhostSuffix).good()) << "no ghost for a run that is not the best";
+}
+
 TEST(RaceRulesSave, ATableOrGhostThatIsALinkOrADeviceOrHugeIsReplacedAndNothingElseTouched)
 {
     TempFolder outside;
@@ -534,6 +628,43 @@ TEST(RaceRulesSave, ATableOrGhostThatIsALinkOrADeviceOrHugeIsReplacedAndNothingE
     }
     EXPECT_EQ(TempFolder::read(outsideFile), "someone else's file");
     EXPECT_TRUE(TempFolder::read(outsideTable) == outsideTableBytes) << "the table elsewhere is unchanged";
+}
+
+TEST(RaceRulesSave, ATableKeptAsideKeepsItsGhostWhenTheNextRunIsTheNewTablesBest)
+{
+    // The old table holds a best run of 10 s; the new run is slower, yet rank 1 of the empty
+    // table that takes the old one's place.
+    HighScore old;
+    Score fast;
+    fast.setTotal(10000, "00:00:10:00");
+    old.addScore(&fast);
+    const std::string oldGhost = "the 10 s run";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& table)> spoil;
+    };
+    const Case cases[] = {
+        {"a table over the size limit", [](const std::string& table) { ASSERT_EQ(0, ::truncate(table.c_str(), 2LL << 30)); }},
+        {"a damaged table", [](const std::string& table) { std::ofstream(table, std::ios::binary) << "damaged"; }},
+    };
+    for (const Case& c : cases)
+    {
+        TempFolder folder;
+        const std::string table = folder.write("Oval.sde", HighScore::toArchive(old));
+        folder.write("Oval.sde.shadow", oldGhost);
+        c.spoil(table);
+        FakeServices services;
+        RaceRules rules(&services, table);
+        raceToTheSave(rules, services);
+        ASSERT_TRUE(rules.isRaceOver()) << c.what;
+        EXPECT_EQ(rules.getSaveError(), "") << c.what;
+        EXPECT_EQ(rules.getRaceRank(), 1) << c.what;
+        EXPECT_EQ(TempFolder::read(table + HighScore::kDamagedSuffix + RaceRules::kGhostSuffix), oldGhost)
+            << c.what << ": the old best's ghost is kept aside with its table";
+        CarStateWriter ghost;
+        EXPECT_TRUE(ghost.load(table + RaceRules::kGhostSuffix)) << c.what << ": the new table's best has its own ghost";
+    }
 }
 
 TEST_F(RaceRulesTest, LeavingRightAfterTheFinishSavesTheRunOnce)

@@ -1,13 +1,15 @@
 // The Roadster driven into a lone tree of every kind the terrains grow (the broad-leaf box,
 // the pines' capsules, each palm its own model) on flat grass, from several angles and
 // speeds, its accelerator held against the trunk; then the driver gets away from it, in
-// reverse when the trunk is ahead and forwards when the blow turned the car round. A car
-// that touched a trunk is never held there.
+// reverse when the trunk is ahead (the wheels that spun against it soon turning backwards)
+// and forwards when the blow turned the car round. A car that touched a trunk is never held
+// there.
 #include "DesertTreeLoader.h"
 #include "GrassTreeLoader.h"
 #include "paging/GeometryPager.h"
 #include "physic/Car.h"
 #include "physic/VehicleSR.h"
+#include "physic/Wheel.h"
 #include "platform/physics/NxActor.h"
 #include "platform/physics/body.h"
 #include "platform/physics/scene.h"
@@ -18,6 +20,7 @@
 #include <OGRE/Ogre.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -30,6 +33,7 @@ constexpr float kPressSeconds = 1.0f;  // the accelerator held on after the firs
 constexpr float kAwaySeconds = 5.0f;   // the driver's time to get away
 constexpr float kAway = 2.0f;          // units further from the trunk than at the first touch
 constexpr float kTouching = 0.1f;      // units between the body and a trunk that count as touching
+constexpr float kSpinStops = 1.5f;     // seconds in reverse until the driven wheels turn backwards
 const Ogre::Vector3 kTree(500.0f, kGround, 500.0f);
 
 // How the car comes at the trunk: its heading (degrees counter-clockwise from +x seen from
@@ -83,6 +87,16 @@ protected:
         return Ogre::Vector3(p.x, p.y, p.z);
     }
 
+    // The fastest forward (or, all turning backwards, the slowest backward) rpm of the driven wheels.
+    static float drivenWheelRpm(const Car& car)
+    {
+        float rpm = -1e9f;
+        for (const Wheel* wheel : car.getWheels())
+            if (wheel->isDriven())
+                rpm = std::max(rpm, wheel->getRpm());
+        return rpm;
+    }
+
     static float fromTrunk(const Car& car)
     {
         const Ogre::Vector3 at = position(car);
@@ -133,12 +147,28 @@ protected:
         const nxOgre::NxQuat q = car->getVehicle()->getBody()->getGlobalOrientation();
         const Ogre::Vector3 nose = Ogre::Quaternion(q.w, q.x, q.y, q.z) * Ogre::Vector3::UNIT_X;
         const bool trunkAhead = nose.dotProduct(kTree - position(*car)) > 0.0f;
+        const float spinRpm = drivenWheelRpm(*car);
         car->setThrottle(trunkAhead ? 0.0f : 1.0f);
         car->setBrake(trunkAhead ? 1.0f : 0.0f);
-        scene.run(*car, kAwaySeconds, [&] { return fromTrunk(*car) < touchedAt + kAway; });
+        float seconds = 0.0f;
+        float backwardsAfter = -1.0f;  // seconds until the driven wheels turn backwards
+        scene.run(*car, kAwaySeconds, [&] {
+            seconds += CarScene::kStep;
+            if (backwardsAfter < 0.0f && drivenWheelRpm(*car) < 0.0f)
+                backwardsAfter = seconds;
+            return fromTrunk(*car) < touchedAt + kAway;
+        });
         EXPECT_GT(fromTrunk(*car), touchedAt + kAway)
             << "held at the trunk: " << fromTrunk(*car) << " units from it after " << kAwaySeconds << " s "
             << (trunkAhead ? "in reverse" : "forwards") << ", " << touchedAt << " at the first touch";
+        // The wheels spun against the trunk: in reverse the drive works against that spin at
+        // once, else the spin goes on pushing the car against the trunk.
+        if (trunkAhead && seconds > kSpinStops)
+        {
+            EXPECT_TRUE(backwardsAfter > 0.0f && backwardsAfter <= kSpinStops)
+                << "the driven wheels, at " << spinRpm << " rpm when reverse was chosen, turned backwards after "
+                << backwardsAfter << " s";
+        }
     }
 };
 }

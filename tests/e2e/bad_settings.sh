@@ -1,5 +1,6 @@
-# Broken or foreign settings files: the game starts with defaults (saying so in its log),
-# quits normally, and leaves the user's file as it was.
+# Broken or foreign settings files, and bindings the input library can never deliver: the game
+# starts with defaults (saying so in its log), quits normally, and leaves the user's file as it
+# was.
 source "$(dirname "$0")/game_harness.sh" "$1"
 
 start_xvfb
@@ -26,4 +27,16 @@ check_settings "unknown renderer" '<GameConfig><Video><Renderer name="Software"/
 check_settings "renderer this build lacks" \
     '<GameConfig><Video><Renderer name="Direct3D9 Rendering Subsystem"/></Video></GameConfig>' \
     'Render system "Direct3D9 Rendering Subsystem" is not available; using "OpenGL Rendering Subsystem"'
+check_settings "a binding to key code 0" \
+    '<GameConfig><Input><Player><Accelerate type="1" data="0"/></Player></Input></GameConfig>' \
+    'Settings: Input/Player/Accelerate type "1" data "0" is not valid (the input library names no key 0); keeping the default'
+check_settings "a binding to key code 2^31" \
+    '<GameConfig><Input><Player><Brake type="1" data="2147483648"/></Player></Input></GameConfig>' \
+    'Settings: Input/Player/Brake type "1" data "2147483648" is not valid'
+check_settings "a binding of type -1" \
+    '<GameConfig><Input><General><ResetGame type="-1" data="3"/></General></Input></GameConfig>' \
+    'Settings: Input/General/ResetGame type "-1" data "3" is not valid (no input is of type -1)'
+check_settings "a binding to a fifth joystick POV" \
+    '<GameConfig><Input><Player><Left type="4" data="4"/></Player></Input></GameConfig>' \
+    'Settings: Input/Player/Left type "4" data "4" is not valid (no joystick has a POV 4)'
 echo "PASS"

@@ -24,16 +24,19 @@ wait_for "$OGRE_LOG" "enter EditorMenuState: done!"
 head -c 40 "$BUILD_DIR/media/terrain/TerrainList.xml" >"$LIST"
 click_button EditorMenu.xml Terrain
 wait_for "$OGRE_LOG" "EditorMenuState: The terrain list could not be read"
+wait_for "$OGRE_LOG" "EditorMenuState: shows ErrorDialog"
 press_key_here Return  # the error's OK
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: closes ErrorDialog"
 
 cp "$BUILD_DIR/media/terrain/TerrainList.xml" "$LIST"
 click_button EditorMenu.xml Terrain
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: shows TerrainDialog"
 press_key_here Return  # OK: the first terrain
-sleep 0.5
+# The dialog closes only once its terrain is applied; a refusal would have come before.
+wait_for "$OGRE_LOG" "EditorMenuState: closes TerrainDialog"
 [ "$(count_in "$OGRE_LOG" "EditorMenuState: The terra")" -eq 1 ] ||
     fail "the mended list was refused: $(grep "EditorMenuState: The terra" "$OGRE_LOG")"
+[ "$(count_in "$OGRE_LOG" "EditorMenuState: shows ErrorDialog")" -eq 1 ] || fail "an error followed the mended list"
 press_key Escape  # no dialog open: back to the main menu
 wait_for "$OGRE_LOG" "load layout MainMenu.xml" 2
 kill "$GAME_PID"

@@ -11,9 +11,9 @@ source "$(dirname "$0")/editor_harness.sh"
 
 start_xvfb
 rm -f "$BIN_DIR"/screenshot_*.png
-# The editor answers a click a few frames late. KEEP_SHOTS names a folder to keep the
+# Each shot shows the clicks and keys before it. KEEP_SHOTS names a folder to keep the
 # screenshots in, for looking at them.
-SHOT_SETTLE=0.4
+SETTLED_SHOTS=yes
 SHOTS_DIR=${KEEP_SHOTS:-}
 
 # The scroll bars' arrows (parts the scroll bars make) are small: clicked towards their bottom
@@ -40,41 +40,44 @@ wait_for "$OGRE_LOG" "enter EditorMenuState: done!" 2
 click_button EditorMenu.xml Save  # with nothing on the track
 wait_for "$OGRE_LOG" "EditorMenuState: The track has to consist of at least a start" 2
 press_key_here Return  # OK: the error dialog closes, the editor stays
+wait_for "$OGRE_LOG" "EditorMenuState: closes ErrorDialog"
 click_button EditorMenu.xml Terrain  # the list starts with Desert
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: shows TerrainDialog"
 press_key_here Return
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: closes TerrainDialog"
 
 lay_straight_track
 move_pointer 0.3 0.95
-screenshot  # 1: the track laid out, the finish turning in the preview
-sleep 1.5
-screenshot  # 2: the same track, the preview turned further
-turned=$("$PNG_STATS" "$BIN_DIR/screenshot_1.png" diff "$BIN_DIR/screenshot_2.png" $PREVIEW)
+screenshot laid  # the track laid out, the finish turning in the preview
+laid_shot=$SHOT
+# The preview turns with the time between frames, the track pane stays.
+sleep 1
+screenshot turned
+turned=$("$PNG_STATS" "$laid_shot" diff "$SHOT" $PREVIEW)
 [ "$turned" -gt 500 ] || fail "the preview does not turn ($turned pixels changed)"
-laid=$("$PNG_STATS" "$BIN_DIR/screenshot_1.png" diff "$BIN_DIR/screenshot_2.png" $TRACK_PANE)
+laid=$("$PNG_STATS" "$laid_shot" diff "$SHOT" $TRACK_PANE)
 [ "$laid" -lt 50 ] || fail "the track pane changes by itself ($laid pixels)"
 
 # The scroll bars' arrows move the grid a cell a click, quick clicks too: right twice, left
 # once leaves it a cell off; left once more and the vertical arrows down and up bring it back.
-grid_moved() { "$PNG_STATS" "$BIN_DIR/screenshot_1.png" diff "$BIN_DIR/screenshot_$shots.png" $TRACK_PANE; }
+grid_moved() { "$PNG_STATS" "$laid_shot" diff "$SHOT" $TRACK_PANE; }
 arrow_right; arrow_right; arrow_left
 move_pointer 0.3 0.95
-screenshot  # 3: the grid a cell to the left
+screenshot grid_moved  # the grid a cell to the left
 [ "$(grid_moved)" -gt 1000 ] || fail "the scroll bar's arrows do not move the grid"
 arrow_left; arrow_down; arrow_up
 move_pointer 0.3 0.95
-screenshot  # 4: back where it was
+screenshot grid_back  # back where it was
 moved=$(grid_moved)
 [ "$moved" -lt 50 ] || fail "the arrows do not bring the grid back ($moved pixels differ)"
 
 click_button EditorMenu.xml Save
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: shows SaveDialog"
 xdotool type --delay 60 "../E2E"
 press_key_here Return
 wait_for "$OGRE_LOG" "EditorMenuState: The track name may hold only"
 press_key_here Return  # OK: the error closes, the save dialog stays
-sleep 0.3
+wait_for "$OGRE_LOG" "EditorMenuState: closes ErrorDialog" 2
 xdotool key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool type --delay 60 "E2E Test"
 press_key_here Return
@@ -87,7 +90,7 @@ grep -q 'checkpoint="1"' "$MAPS/E2E Test.map" || fail "the checkpoint has no num
 grep -q 'terrain="Desert"' "$MAPS/E2E Test.map" || fail "the track does not keep the chosen terrain"
 [ -z "$(find "$USER_DIR" -name 'E2E.*')" ] || fail "the refused name wrote a file"
 move_pointer 0.3 0.95
-screenshot  # 5: saved, the dialog closed
+screenshot saved  # the dialog closed
 
 click_button EditorMenu.xml Back
 wait_for "$OGRE_LOG" "load layout MainMenu.xml" 3
@@ -96,56 +99,56 @@ wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
 grep -q "populate MapList: skipped .*E2E Test" "$OGRE_LOG" && fail "the level menu refused the new track"
 # The built-in tracks come first, then the player's: the new one is the fourth.
 click_row LevelMenu.xml MapList 3
-screenshot  # 6: the level menu with the new track chosen
+screenshot level_menu  # the new track chosen
 click_button LevelMenu.xml Next
 wait_for "$OGRE_LOG" "LoadState: the race runs on .*E2E Test.map"
-sleep 2
-screenshot  # 7: the race on the new track
+wait_for "$DEBUG_LOG" "^Race started"
+screenshot race  # on the new track
 press_key Escape
-sleep 1
-click_button InGameMenu.xml MainMenu
-wait_for "$OGRE_LOG" "load layout MainMenu.xml" 4
+wait_for "$OGRE_LOG" "load layout InGameMenu.xml"
+click_until InGameMenu.xml MainMenu "$OGRE_LOG" "load layout MainMenu.xml" 4
 click_button MainMenu.xml Editor
 wait_for "$OGRE_LOG" "enter EditorMenuState: done!" 3
 click_button EditorMenu.xml Load
-sleep 0.5
-screenshot  # 8: the load dialog listing the track
+wait_for "$OGRE_LOG" "EditorMenuState: shows LoadDialog"
+screenshot load_dialog  # listing the track
 press_key_here Return
-sleep 1
+wait_for "$OGRE_LOG" "EditorMenuState: closes LoadDialog"
 move_pointer 0.3 0.95
-screenshot  # 9: the loaded track
-same=$("$PNG_STATS" "$BIN_DIR/screenshot_1.png" diff "$BIN_DIR/screenshot_9.png" $TRACK_PANE)
+screenshot loaded  # the loaded track
+same=$("$PNG_STATS" "$laid_shot" diff "$SHOT" $TRACK_PANE)
 [ "$same" -lt 50 ] || fail "the loaded track does not show the saved cells ($same pixels differ)"
 
 # Saving over the track asks first; only the answer deletes its ghost.
 echo "ghost" >"$MAPS/E2E Test.sde.shadow"
 click_button EditorMenu.xml Save  # the name box holds the loaded track's name
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: shows SaveDialog" 2
 press_key_here Return
 wait_for "$OGRE_LOG" "EditorMenuState: asks before replacing track \"E2E Test\""
 [ -e "$MAPS/E2E Test.sde.shadow" ] || fail "the track was replaced without asking"
 press_key_here Return  # Replace
-for _ in $(seq 100); do [ -e "$MAPS/E2E Test.sde.shadow" ] || break; sleep 0.05; done
+wait_for "$DEBUG_LOG" "Editor: saved track \"E2E Test\"" 2
 [ ! -e "$MAPS/E2E Test.sde.shadow" ] || fail "replacing the track kept its ghost"
-[ "$(grep -c "Editor: saved track \"E2E Test\"" "$DEBUG_LOG")" -eq 2 ] || fail "the second save was not made"
 
 # Each dialog's Back closes it, and so does Escape: the track pane shows through again.
 move_pointer 0.3 0.95
 screenshot
 no_dialog=$SHOT
+# A shot taken in the frame that opened or closed a dialog shows the frame before it: each
+# look is shot again until it shows what the log said.
+pane_changed() { "$PNG_STATS" "$no_dialog" diff "$SHOT" $TRACK_PANE; }
 for name in Save Load Terrain Load:Escape; do
     button=${name%%:*}
+    shown=$(count_in "$OGRE_LOG" "EditorMenuState: shows ${button}Dialog")
+    closed=$(count_in "$OGRE_LOG" "EditorMenuState: closes ${button}Dialog")
     click_button EditorMenu.xml "$button"
-    sleep 0.5
+    wait_for "$OGRE_LOG" "EditorMenuState: shows ${button}Dialog" $((shown + 1))
     move_pointer 0.3 0.95
-    screenshot
-    covered=$("$PNG_STATS" "$no_dialog" diff "$SHOT" $TRACK_PANE)
-    [ "$covered" -gt 1000 ] || fail "$name: no dialog over the track pane ($covered pixels changed)"
+    shoot_until "${button}_open" 5 '[ "$(pane_changed)" -gt 1000 ]' "$name: no dialog over the track pane"
     if [ "${name#*:}" = Escape ]; then press_key_here Escape; else click_button "${button}Dialog.xml" "${button}DialogBack"; fi
+    wait_for "$OGRE_LOG" "EditorMenuState: closes ${button}Dialog" $((closed + 1))
     move_pointer 0.3 0.95
-    screenshot
-    left=$("$PNG_STATS" "$no_dialog" diff "$SHOT" $TRACK_PANE)
-    [ "$left" -lt 50 ] || fail "$name: the dialog stays open ($left pixels differ)"
+    shoot_until "${button}_closed" 5 '[ "$(pane_changed)" -lt 50 ]' "$name: the dialog stays open"
 done
 
 press_key Escape

@@ -56,22 +56,59 @@ fail() {
     exit 1
 }
 
+# Starts the script's own Xvfb server and points DISPLAY at it. The server picks a free display
+# itself (an abstract socket of the display's number is bound or refused at once), so parallel
+# screen tests never race for one; it writes the number when it is ready for clients, after
+# compiling its keymap, which on a machine busy with other builds and games can take seconds.
+# Its start is waited for as long as it runs, up to XVFB_START_SECONDS (90 by default), and a
+# server that ends without a display is tried again; its own log is kept and shown if none
+# could be started.
+XVFB_LOG="$WORK/xvfb.log"
 start_xvfb() {
-    # The server picks a free display itself, so parallel screen tests never race for one.
-    local fifo="$WORK/xvfb-display"
-    mkfifo "$fifo"
-    # -noreset: by default the server resets when its last client leaves, refusing connections
-    # for a moment, and an engine restart closes the game's only connection before it reopens one.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    local display
-    read -r -t 20 display <"$fifo" || fail "no Xvfb display could be started"
-    export DISPLAY=":$display"
-    for _ in $(seq 50); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    local limit=${XVFB_START_SECONDS:-90} try started display number_file
+    for try in 1 2 3; do
+        number_file="$WORK/xvfb-display-$try"
+        : >"$number_file"
+        echo "--- Xvfb, try $try, $(date +%T), load $(cut -d ' ' -f 1-3 /proc/loadavg)" >>"$XVFB_LOG"
+        # -noreset: by default the server resets when its last client leaves, refusing connections
+        # for a moment, and an engine restart closes the game's only connection before it reopens one.
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" >>"$XVFB_LOG" 2>&1 &
+        XVFB_PID=$!
+        started=$SECONDS
+        # The number is whole once its line has ended.
+        while [ "$(wc -l <"$number_file")" = 0 ] && kill -0 "$XVFB_PID" 2>/dev/null &&
+            [ $((SECONDS - started)) -lt "$limit" ]; do
+            sleep 0.05
+        done
+        display=$(head -n 1 "$number_file")
+        if [ "$(wc -l <"$number_file")" != 0 ] && [ -n "$display" ] && xvfb_answers ":$display" "$((limit - SECONDS + started))"; then
+            export DISPLAY=":$display"
+            [ $((SECONDS - started)) -lt 10 ] ||
+                echo "note: Xvfb took $((SECONDS - started)) s to start on $DISPLAY (try $try; load $(cut -d ' ' -f 1-3 /proc/loadavg))" >&2
+            return 0
+        fi
+        echo "Xvfb, try $try: no display after $((SECONDS - started)) s" | tee -a "$XVFB_LOG" >&2
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
+    done
+    {
+        echo "--- Xvfb's log"
+        cat "$XVFB_LOG"
+        echo "--- load $(cat /proc/loadavg); Xvfb servers running: $(pgrep -c -x Xvfb || true)"
+    } >&2
+    fail "no Xvfb display could be started"
+}
+
+# Whether the server on display $1 answers a client within $2 seconds while it runs.
+xvfb_answers() {
+    local until=$((SECONDS + $2))
+    while kill -0 "$XVFB_PID" 2>/dev/null; do
+        DISPLAY=$1 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        [ "$SECONDS" -lt "$until" ] || return 1
         sleep 0.1
     done
-    fail "Xvfb on $DISPLAY does not answer"
+    return 1
 }
 
 # Starts the game in the background; its working directory is bin/, as the player's is.
@@ -80,17 +117,23 @@ start_game() {
     GAME_PID=$!
 }
 
-# Polls (up to $4 seconds, never past DEADLINE when a script sets one) until the file $1
-# holds at least $3 lines matching $2; 1 when it never does. A game that ends meanwhile fails
-# the test.
+# Polls until the file $1 holds at least $3 lines matching $2; 1 when it never does. The $4
+# seconds count from the file's last change: a loaded machine slows a start or a race's load,
+# whose logs grow step by step, past any fixed time. Never more than four times $4 in all, nor
+# past DEADLINE when a script sets one. A game that ends meanwhile fails the test.
 poll_count() {
     local file=$1 pattern=$2 count=$3 limit=$4
-    local until=$((SECONDS + limit))
-    [ -z "${DEADLINE:-}" ] || [ "$until" -le "$DEADLINE" ] || until=$DEADLINE
+    local cap=$((SECONDS + 4 * limit)) changed=$SECONDS size="" now
+    [ -z "${DEADLINE:-}" ] || [ "$cap" -le "$DEADLINE" ] || cap=$DEADLINE
     while :; do
         [ "$(count_in "$file" "$pattern")" -ge "$count" ] && return 0
         kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for '$pattern' ($count)"
-        [ "$SECONDS" -lt "$until" ] || return 1
+        now=$(stat -c %s "$file" 2>/dev/null || echo none)
+        if [ "$now" != "$size" ]; then
+            size=$now
+            changed=$SECONDS
+        fi
+        [ $((SECONDS - changed)) -lt "$limit" ] && [ "$SECONDS" -lt "$cap" ] || return 1
         sleep 0.05
     done
 }
@@ -104,12 +147,13 @@ fail_with_shot() {
 }
 
 # Waits until the file $1 (the debug log, the engine's log, a driver's output) holds at least
-# $3 lines matching $2 (1 by default), up to $4 seconds (60 by default); fails otherwise.
+# $3 lines matching $2 (1 by default), up to $4 seconds (60 by default) from its last change;
+# fails otherwise.
 wait_for() {
     local file=$1 pattern=$2 count=${3:-1} limit=${4:-60} late=""
     [ -z "${DEADLINE:-}" ] || late=" (or the run's time is up)"
     poll_count "$file" "$pattern" "$count" "$limit" ||
-        fail_with_shot "no '$pattern' ($count) in $(basename "$file") after ${limit}s$late"
+        fail_with_shot "no '$pattern' ($count) in $(basename "$file") after ${limit}s without a change to it$late"
 }
 
 # Clicks the window $2 of the layout $1 until the file $3 holds $5 lines matching $4 (by
@@ -240,9 +284,13 @@ take_screenshot() {
 
 # A screenshot into SHOT; with SHOTS_DIR set it is kept there too, as <nn>_$1.png, its path in
 # KEPT_SHOT. A script may set SHOT_SETTLE: the seconds waited before and after each shot, for
-# a screen that answers the last click a few frames late.
+# a screen that answers the last click a few frames late. Or SETTLED_SHOTS: each shot is then
+# taken twice and the second kept. A shot is of the last frame drawn: F8 read in the frame
+# that also read the last clicks (the mouse is read first) shows the frame before them, and
+# the second F8, pressed once the first shot is written, is read a frame later at least.
 screenshot() {
     sleep "${SHOT_SETTLE:-0}"
+    [ -z "${SETTLED_SHOTS:-}" ] || take_screenshot
     take_screenshot
     sleep "${SHOT_SETTLE:-0}"
     KEPT_SHOT=""

@@ -1,6 +1,7 @@
-# A missing or truncated GUI file (here the skin's scheme) stops the start with the GUI
-# start-up message on standard error and exit status 1, not a crash; the log names the file.
-# A missing track preview imageset, read at the GUI's start too, does the same. A menu layout
+# A GUI file the start reads missing from every resource list (the skin's scheme, a track
+# preview imageset) stops the start with a message naming the list and the file on standard
+# error and exit status 1, not a crash; a truncated scheme stops it with the GUI start-up
+# message, the log naming the file. A menu layout
 # missing or damaged (cut short, a window renamed, or a widget of another type in a window's
 # place) ends the game when its screen opens with the message naming the state, the debug log
 # and the engine's log naming the file and what is wrong with it; the high-score menu's, at a
@@ -21,12 +22,14 @@ gui_files_of() {
             >"$WORK/bin/$(basename "$file")"
     done
 }
+# Every list's schemes in a folder without the skin: the start stops naming the default list
+# and the file.
 gui_files_of Schemes "$WORK/empty"
 status=0
 (cd "$WORK/bin" && "$BIN_DIR/quillmor" >"$WORK/stdout" 2>"$WORK/stderr") || status=$?
 [ "$status" = 1 ] || fail "exit status $status"
-grep -q "^Quillmor Error: CEGUI startup error!!" "$WORK/stderr" || fail "no GUI start-up message"
-grep -q "Please report this error in the Quillmor forum." "$WORK/stderr" || fail "message incomplete"
+grep -qF 'Quillmor Error: The resource list "resources_high.cfg" cannot start the game: the GUI file "TaharezLookSkin.scheme" is not in its resource group "Schemes"' "$WORK/stderr" ||
+    fail "no message naming the list and the scheme: $(cat "$WORK/stderr")"
 echo "ok: missing scheme"
 
 # The scheme cut short: the parser's "unclosed token" comes with the file's name.
@@ -39,7 +42,7 @@ grep -q "GUI start-up failed: \"TaharezLookSkin.scheme\": " "$USER_DIR/logs/Ogre
 echo "ok: truncated scheme"
 
 # A track preview imageset is read with the others at the GUI's start: without one the start
-# stops with the GUI start-up message, and the log names the file.
+# stops naming the list and the file.
 mkdir -p "$WORK/gui"
 for file in "$BUILD_DIR"/media/gui/*; do
     [ "$(basename "$file")" = Map1.imageset ] || ln -s "$file" "$WORK/gui/"
@@ -49,9 +52,8 @@ gui_files_of Imagesets "$WORK/gui"
 status=0
 (cd "$WORK/bin" && "$BIN_DIR/quillmor" >"$WORK/stdout" 2>"$WORK/stderr") || status=$?
 [ "$status" = 1 ] || fail "missing preview imageset: exit status $status"
-grep -q "^Quillmor Error: CEGUI startup error!!" "$WORK/stderr" || fail "missing preview imageset: no GUI start-up message"
-grep -q 'GUI start-up failed: .*Map1.imageset' "$USER_DIR/logs/Ogre.log" ||
-    fail "missing preview imageset: the log doesn't name the file: $(grep 'GUI start-up failed' "$USER_DIR/logs/Ogre.log")"
+grep -qF 'Quillmor Error: The resource list "resources_high.cfg" cannot start the game: the GUI file "Map1.imageset" is not in its resource group "Imagesets"' "$WORK/stderr" ||
+    fail "missing preview imageset: no message naming the list and the file: $(cat "$WORK/stderr")"
 echo "ok: missing preview imageset"
 
 # The layouts from a folder of links to the build's, in which one file is missing, cut short, has

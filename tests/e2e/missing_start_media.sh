@@ -33,6 +33,18 @@ for file in OnScreen.fontdef DebugFont.fontdef DebugOverlay.overlay; do
     check_stops_naming "$file missing" "the media file \"$file\" is missing"
 done
 
+# Started with its standard descriptors closed, the same start stops as soon: its message must
+# not go into the display connection that took descriptor 2, where the game would wait for ever.
+use_media_copy
+rm "$WORK/run/media/overlays/DebugOverlay.overlay"
+rm -rf "$HOME/.Quillmor"
+(cd "$BIN_DIR" && exec ./quillmor <&- >&- 2>&-) &
+GAME_PID=$!
+wait_for_exit 60
+[ "$EXIT_STATUS" = 1 ] || fail "standard descriptors closed: exit status $EXIT_STATUS"
+grep -qF 'the media file "DebugOverlay.overlay" is missing' "$DEBUG_LOG" || fail "standard descriptors closed: the debug log doesn't name the file"
+echo "ok: standard descriptors closed"
+
 # A font file that defines another font: the overlay script naming the font can't be read.
 use_media_copy
 sed -i 's/^font OnScreenFont/font SomeOtherFont/' "$WORK/run/media/overlays/OnScreen.fontdef"

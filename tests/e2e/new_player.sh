@@ -75,8 +75,15 @@ race_track() {
     races=$(count_in "$DEBUG_LOG" "^Race started")
     click_until MainMenu.xml Play "$OGRE_LOG" "enter LevelMenuState: done!"
     click_row LevelMenu.xml MapList "$row"
-    # A stray click in the list's empty part keeps the chosen track (highlighted in blue).
-    [ "$row" = 0 ] && click_button LevelMenu.xml MapList 0.5 0.8
+    # A stray click in the list's empty part chooses no track: no row is highlighted (in blue)
+    # until one is clicked again.
+    if [ "$row" = 0 ]; then
+        click_button LevelMenu.xml MapList 0.5 0.8
+        move_pointer 0.9 0.97
+        shoot_until level_menu_none_chosen 10 '[ "$(count_pixels 150 133 300 76 50 50 150 90 90 200)" -lt 100 ]' \
+            "a click on no track left one chosen"
+        click_row LevelMenu.xml MapList "$row"
+    fi
     move_pointer 0.9 0.97
     shoot_until "level_menu_$shot_name" 10 "[ \"\$(count_pixels 150 $((133 + 20 * row)) 300 16 50 50 150 90 90 200)\" -gt 3000 ]" \
         "the level menu does not show $name chosen"
@@ -133,13 +140,14 @@ done
 click_until MainMenu.xml Editor "$OGRE_LOG" "enter EditorMenuState: done!"
 move_pointer 0.3 0.95
 screenshot editor_empty
+editor_empty=$SHOT
 lay_straight_track
 move_pointer 0.3 0.95
-screenshot editor_track_laid
-laid=$("$PNG_STATS" "$SHOTS_DIR/$(printf %02d "$((shots - 1))")_editor_empty.png" diff "$SHOT" $TRACK_PANE)
-[ "$laid" -gt 2000 ] || fail "the tiles laid with the mouse do not show on the grid ($laid pixels changed)"
+# A shot taken in the frame that placed the last tiles shows the frame before: shot again.
+shoot_until editor_track_laid 10 '[ "$("$PNG_STATS" "$editor_empty" diff "$SHOT" $TRACK_PANE)" -gt 2000 ]' \
+    "the tiles laid with the mouse do not show on the grid"
 click_button EditorMenu.xml Save
-sleep 0.5
+wait_for "$OGRE_LOG" "EditorMenuState: shows SaveDialog"
 click_button SaveDialog.xml SaveDialogMapname
 xdotool type --delay 60 "$TRACK_NAME"
 move_pointer 0.9 0.97

@@ -1,8 +1,9 @@
-# The options menu end to end: Accelerate rebound to W, shadows, HDR and vegetation switched
-# off, Save -> the settings file holds them -> a race is built without them and W drives; in
-# a race of the race test driver with the saved settings the Up arrow no longer drives, by
-# the race clock, and W does. Then a new resolution -> Save -> the engine starts again at that
-# size. A settings file that cannot be written -> Save says so and the menu stays.
+# The options menu end to end: Accelerate rebound to W (a key the input library cannot name,
+# pressed first, is refused and said so), shadows, HDR and vegetation switched off, Save -> the
+# settings file holds them -> a race is built without them and W drives; in a race of the race
+# test driver with the saved settings the Up arrow no longer drives, by the race clock, and W
+# does. Then a new resolution -> Save -> the engine starts again at that size. A settings file
+# that cannot be written -> Save says so and the menu stays.
 source "$(dirname "$0")/game_harness.sh" "$1"
 
 start_xvfb
@@ -44,7 +45,22 @@ screenshot Video
 click_tab Controls
 click_button OptionsMenu_linux.xml Accelerate  # waits for a key
 sleep 0.3
+# A key the input library cannot name arrives as code 0: it is not bound, the menu says so on
+# its message line (yellow) and Accelerate waits for another key. The screenshot's F8 is such
+# another key: the shot shows the frame before it, and F8 is then bound in its turn, which
+# clears the line. Then W.
+read -r left top < <(layout_point OptionsMenu_linux.xml Message 0 0)
+read -r right bottom < <(layout_point OptionsMenu_linux.xml Message 1 1)
+MESSAGE="$left $top $((right - left)) $((bottom - top))"
+press_key_here section
+# Drawn in the frame that logged it, before the next frame takes F8.
+wait_for "$DEBUG_LOG" "OptionsMenuState: a key without a name in the input library is not bound"
+screenshot UnnamedKey
+[ "$(count_pixels $MESSAGE 230 190 100 255 230 160)" -gt 100 ] || fail "the menu does not say that the key cannot be bound"
+click_button OptionsMenu_linux.xml Accelerate
+sleep 0.3
 press_key_here w
+shoot_until BoundW 10 '[ "$(count_pixels $MESSAGE 230 190 100 255 230 160)" -lt 20 ]' "the message stays after a key was bound"
 click_tab Graphics
 click_button OptionsMenu_linux.xml Shadows
 click_button OptionsMenu_linux.xml HDR
@@ -53,6 +69,7 @@ screenshot GraphicsOff
 click_until OptionsMenu_linux.xml Save "$DEBUG_LOG" "Settings saved to"
 grep -q "restarting" "$DEBUG_LOG" && fail "bindings and graphics switches restarted the engine"
 grep -q '<Accelerate type="1" data="17" />' "$SETTINGS" || fail "Accelerate is not W in the settings file"
+grep -q 'data="0"' "$SETTINGS" && fail "a binding to key code 0 was saved: $(grep 'data="0"' "$SETTINGS")"
 grep -q '<Shadow enable="false"' "$SETTINGS" || fail "shadows are not off in the settings file"
 grep -q '<HDR enable="false"' "$SETTINGS" || fail "HDR is not off in the settings file"
 grep -q '<Vegetation enable="false"' "$SETTINGS" || fail "vegetation is not off in the settings file"

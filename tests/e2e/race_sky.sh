@@ -1,8 +1,9 @@
 # The race's advanced sky and screen effects on DesertRun at 1024 x 768: screenshots at
 # fixed times of day (the driver stands the sky's clock; the race itself keeps 10:00), then
 # with the bloom on, at the start and at speed with the speed blur. Judged by pixel stats:
-# a blue day sky, a warm dusk, a dark night with stars, sunlit ground by day, a brighter
-# picture under the bloom, and the speed blur switched on above 110 km/h. The shots are kept in e2e-shots/race_sky.
+# a blue day sky, a warm dusk, a dark night with stars, the evening sun's disc where its
+# direction and the camera put it, sunlit ground by day, a brighter picture under the bloom,
+# and the speed blur switched on above 110 km/h. The shots are kept in e2e-shots/race_sky.
 source "$(dirname "$0")/game_harness.sh" "$1"
 source "$(dirname "$0")/racedriver_harness.sh"
 
@@ -19,6 +20,33 @@ count() { "$PNG_STATS" "$SHOTS/$1.png" count "${@:2}"; }
 brightness() { awk '{ printf "%d", ($1 + $2 + $3) / 3 }' <<<"$1"; }
 
 SKY_BAND="0 0 1024 120"  # above the horizon at every time of day
+# The sun's disc is pale yellow: as bright as white in red and green, clearly less in blue.
+# The sky round it falls well below in green, the race's white figures are white.
+SUN_COLOUR="245 240 100 255 255 215"
+SUN_REACH=12  # pixels from where the sun's centre must show; its disc is about ten across
+
+# Where the sun's centre shows in shot $1, taken with the sky's clock at $2 hours: "x y" in
+# pixels, or "behind" when it stands behind the camera. The race's sun turns once a day about
+# the z axis tilted 13 degrees about x; at the day's fraction t its light travels along
+# (-cos i sin a, cos a + sin^2 i (1 - cos a), -sin i cos i (1 - cos a)), a = 2 pi t, and the sun
+# stands the opposite way, far off. It is seen through the camera the driver drew the shot with.
+sun_on_screen() {
+    local view size
+    view=$(grep "^view $SHOTS/$1.png " "$WORK/stdout" | tail -n 1)
+    [ -n "$view" ] || fail "the driver did not say which camera drew $1"
+    size=$("$PNG_STATS" "$SHOTS/$1.png")
+    awk -v hours="$2" -v size="$size" '
+        function dot(x, y, z, first) { return x * $(first) + y * $(first + 1) + z * $(first + 2) }
+        {
+            pi = atan2(0, -1); i = 13 * pi / 180; a = 2 * pi * hours / 24
+            sx = cos(i) * sin(a); sy = -(cos(a) + sin(i)^2 * (1 - cos(a))); sz = sin(i) * cos(i) * (1 - cos(a))
+            # fields: view <file> direction x y z up x y z right x y z fovy <degrees> aspect <ratio>
+            ahead = dot(sx, sy, sz, 4); upward = dot(sx, sy, sz, 8); rightward = dot(sx, sy, sz, 12)
+            if (ahead <= 0) { print "behind"; exit }
+            split(size, pixels, " "); t = sin($16 * pi / 360) / cos($16 * pi / 360)
+            printf "%.1f %.1f\n", (1 + rightward / ahead / (t * $18)) / 2 * pixels[1], (1 - upward / ahead / t) / 2 * pixels[2]
+        }' <<<"$view"
+}
 start_race "$TRACK" '<Texture quality="1"/><Shadow quality="1"/><HDR enable="false"/><MotionBlur enable="false"/>'
 grep -q "Advanced sky failed" "$OGRE_LOG" && fail "the advanced sky failed: $(grep 'Advanced sky failed' "$OGRE_LOG")"
 for moment in "morning 8" "noon 12" "dusk 17.6" "night 0"; do
@@ -52,10 +80,22 @@ echo "bright pixels in the sky band: $stars at night"
 read -r spots spot_size <<<"$("$PNG_STATS" "$SHOTS/night.png" spots $SKY_BAND 40)"
 [ "$spot_size" -le 9 ] || fail "the stars are smudges ($spots spots of $spot_size pixels, the median)"
 echo "stars: $spots spots of $spot_size pixels (the median)"
-# The sun's disc: a small patch of near-white above the horizon.
-sun=$(count sunset 0 0 1024 384 245 235 200 255 255 255)
-[ "$sun" -gt 10 ] && [ "$sun" -lt 5000 ] || fail "no sun disc in the evening sky ($sun near-white pixels)"
-echo "sun disc: $sun near-white pixels"
+# The sun's disc where the sun stands: at the place its direction at that hour takes on the
+# screen through the camera the shot was drawn with, and nowhere else.
+read -r sun_x sun_y <<<"$(sun_on_screen sunset 17.3)"
+[ "$sun_x" != behind ] || fail "the sun stands behind the camera in the evening shot: the car did not face west"
+read -r shot_w shot_h _ <<<"$("$PNG_STATS" "$SHOTS/sunset.png")"
+awk -v x="$sun_x" -v y="$sun_y" -v w="$shot_w" -v h="$shot_h" -v m="$SUN_REACH" \
+    'BEGIN { exit !(x >= m && x < w - m && y >= m && y < h - m) }' ||
+    fail "the sun stands outside the evening shot (at $sun_x $sun_y): the car did not face west"
+read -r near_x near_y <<<"$(awk -v x="$sun_x" -v y="$sun_y" -v m="$SUN_REACH" \
+    'BEGIN { printf "%d %d", x - m + 0.5, y - m + 0.5 }')"
+sun_there=$(count sunset "$near_x" "$near_y" $((2 * SUN_REACH)) $((2 * SUN_REACH)) $SUN_COLOUR)
+sun_anywhere=$(count sunset 0 0 "$shot_w" "$shot_h" $SUN_COLOUR)
+echo "sun disc: $sun_there sun-coloured pixels around $sun_x $sun_y, where its direction at 17.3 h shows; $((sun_anywhere - sun_there)) elsewhere"
+[ "$sun_there" -ge 20 ] || fail "no sun disc where the sun stands in the evening sky ($sun_there pixels around $sun_x $sun_y)"
+[ $((sun_anywhere - sun_there)) -le 5 ] ||
+    fail "sun-coloured pixels away from where the sun stands ($((sun_anywhere - sun_there)) of $sun_anywhere)"
 # Sunlight, not skylight: the desert by day is sand-coloured (red over blue), not blue-green.
 read -r gr gg gb <<<"$(mean noon 0 360 300 60)"
 [ "$gr" -gt "$gb" ] && [ "$gr" -ge "$gg" ] || fail "the sand at noon is not sand-coloured ($gr $gg $gb)"

@@ -21,29 +21,28 @@ latest() {
     grep "^speed " "$WORK/stdout" | tail -n 1 | awk -v field="$1" '{ print $field }'
 }
 
-# Waits until the race clock is $1 seconds further on, up to $2 seconds of wall time.
+# Waits until the race clock is $1 seconds further on (a loaded machine's frames come slowly,
+# and the race's time with them).
 wait_race_seconds() {
     local until
-    until=$(awk -v now="$(latest 15)" -v wait="$1" 'BEGIN { print now + wait }')
-    for _ in $(seq $(($2 * 10))); do
-        awk -v now="$(latest 15)" -v until="$until" 'BEGIN { exit !(now >= until) }' && return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended while the race ran"
+    until=$(race_time_in "$1")
+    watch_reports
+    until race_clock_at "$until"; do
+        still_racing "the race ran"
         sleep 0.1
     done
-    fail "the race clock did not run $1 s in $2 s"
 }
 
 # Holds the accelerator until the car is 6 units short of the trunk or $1 s of race time have
 # passed; the key stays down.
 accelerate_to_tree() {
     local until
-    until=$(awk -v now="$(latest 15)" -v wait="$1" 'BEGIN { print now + wait }')
+    until=$(race_time_in "$1")
     xdotool mousemove --window "$(game_window)" 20 20
     xdotool keydown Up
-    for _ in $(seq 1200); do
-        awk -v at="$(latest 4)" -v x="$tree_x" 'BEGIN { exit !(at > x - 6) }' && return 0
-        awk -v now="$(latest 15)" -v until="$until" 'BEGIN { exit !(now < until) }' || return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended on the way to the tree"
+    watch_reports
+    until awk -v at="$(latest 4)" -v x="$tree_x" 'BEGIN { exit !(at > x - 6) }' || race_clock_at "$until"; do
+        still_racing "on the way to the tree"
         sleep 0.05
     done
 }
@@ -63,7 +62,7 @@ pick_tree() {
 stand_before_tree() {
     start_x=$(awk -v x="$tree_x" -v r="$RUN_UP" 'BEGIN { print x - r }')
     send_command "put $start_x $tree_z 0" "^put at"
-    wait_race_seconds 1 30
+    wait_race_seconds 1
     local at
     at=$(latest 4)
     awk -v at="$at" -v start="$start_x" 'BEGIN { exit !(at > start - 1 && at < start + 1) }' ||
@@ -101,12 +100,12 @@ check_collider() {
 drive_from_rest() {
     stand_before_tree
     accelerate_to_tree 30
-    wait_race_seconds 2 60
+    wait_race_seconds 2
     xdotool keyup Up keydown space
-    wait_race_seconds 1 60
+    wait_race_seconds 1
     local held_from
     held_from=$(grep -c "^speed " "$WORK/stdout")
-    wait_race_seconds 1 60
+    wait_race_seconds 1
     take_shot "$SHOTS/$1_from_rest.png"
     xdotool keyup space
     local furthest stopped_at
@@ -137,7 +136,7 @@ drive_at_speed() {
     accelerate_to_tree 3
     # At the trunk: from there on the car goes wherever the blow sends it.
     take_shot "$SHOTS/$1_at_$2.png"
-    wait_race_seconds 1 60
+    wait_race_seconds 1
     xdotool keyup Up
     # The places since the launch: the furthest, and the speed over the run-up until the car
     # first came within half a unit of it.

@@ -46,22 +46,42 @@ current_speed() {
     grep "^speed " "$WORK/stdout" | tail -n 1 | awk '{ print $2 }'
 }
 
+# The loops below wait by the race clock: a machine loaded by other tests draws fewer frames a
+# second, and the race's time runs slower than the wall's. The wall clock only stops a race that
+# no longer reports (nothing for a minute).
+watch_reports() {
+    watched_reports=$(count_in "$WORK/stdout" "^speed ")
+    watched_since=$SECONDS
+}
+# Fails when the driver has ended, or has reported nothing for a minute, while $1.
+still_racing() {
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended while $1"
+    local reports
+    reports=$(count_in "$WORK/stdout" "^speed ")
+    if [ "$reports" != "$watched_reports" ]; then
+        watched_reports=$reports
+        watched_since=$SECONDS
+    fi
+    [ $((SECONDS - watched_since)) -lt 60 ] || fail "no report from the race for a minute while $1"
+}
+# The race clock $1 seconds from the newest report's; whether it has got to $1.
+race_time_in() { awk -v now="$(current_race_time)" -v wait="$1" 'BEGIN { print now + wait }'; }
+race_clock_at() { awk -v now="$(current_race_time)" -v until="$1" 'BEGIN { exit !(now >= until) }'; }
+
 # Holds the accelerator (the key $3, Up by default) until the car is faster than $1 km/h, up
 # to $2 seconds of racing.
 drive_to_speed() {
     local until
-    until=$(awk -v now="$(current_race_time)" -v wait="$2" 'BEGIN { print now + wait }')
+    until=$(race_time_in "$2")
     xdotool mousemove --window "$(game_window)" 20 20
     xdotool keydown "${3:-Up}"
-    # By the race clock: a machine loaded by other tests draws fewer frames a second. The wall
-    # clock only stops a race that no longer runs.
-    for _ in $(seq $(($2 * 20))); do
-        awk -v limit="$1" '{ exit !($1 > limit) }' <<<"$(current_speed)" && return 0
-        awk -v now="$(current_race_time)" -v until="$until" 'BEGIN { exit !(now >= until) }' && break
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended on the way to $1 km/h"
+    watch_reports
+    until awk -v limit="$1" '{ exit !($1 > limit) }' <<<"$(current_speed)"; do
+        race_clock_at "$until" &&
+            fail "the car is not faster than $1 km/h after $2 s of racing (last: $(current_speed) km/h at $(current_place), race clock $(current_race_time) s)"
+        still_racing "driving to $1 km/h"
         sleep 0.1
     done
-    fail "the car is not faster than $1 km/h after $2 s of racing (last: $(current_speed) km/h at $(current_place), race clock $(current_race_time) s)"
 }
 
 # The race clock of the newest report, in seconds.
@@ -79,42 +99,37 @@ current_heading() {
     grep "^speed " "$WORK/stdout" | tail -n 1 | awk '{ print $7 }'
 }
 
-# Drives a left turn until the car has turned by $1 degrees (either way round), up to $2 seconds.
+# Drives a left turn until the car has turned by $1 degrees (either way round), up to $2
+# seconds of racing.
 turn_left_by() {
-    local start
+    local start until
     start=$(current_heading)
+    until=$(race_time_in "$2")
     xdotool mousemove --window "$(game_window)" 20 20
     xdotool keydown Up keydown Left
-    for _ in $(seq $(($2 * 10))); do
-        if awk -v a="$start" -v b="$(current_heading)" -v turn="$1" \
-            'BEGIN { d = (b - a + 720) % 360; if (d > 180) d = 360 - d; exit !(d >= turn) }'; then
+    watch_reports
+    until awk -v a="$start" -v b="$(current_heading)" -v turn="$1" \
+        'BEGIN { d = (b - a + 720) % 360; if (d > 180) d = 360 - d; exit !(d >= turn) }'; do
+        if race_clock_at "$until"; then
             xdotool keyup Left keyup Up
-            return 0
+            fail "the car did not turn by $1 degrees in $2 s of racing (heading $start -> $(current_heading))"
         fi
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended while turning"
+        still_racing "turning"
         sleep 0.1
     done
     xdotool keyup Left keyup Up
-    fail "the car did not turn by $1 degrees in $2 s (heading $start -> $(current_heading))"
 }
 
-# Holds the keys $2... until the race clock is $1 seconds on. The wall clock only stops a race
-# that no longer runs (nothing reported for a minute).
+# Holds the keys $2... until the race clock is $1 seconds on.
 hold_keys_for() {
-    local until key last="" still=0
-    until=$(awk -v now="$(current_race_time)" -v wait="$1" 'BEGIN { print now + wait }')
+    local until key
+    until=$(race_time_in "$1")
     shift
     xdotool mousemove --window "$(game_window)" 20 20
     for key in "$@"; do xdotool keydown "$key"; done
-    until awk -v now="$(current_race_time)" -v until="$until" 'BEGIN { exit !(now >= until) }'; do
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the driver ended while $* were held"
-        if [ "$(count_in "$WORK/stdout" "^speed ")" = "$last" ]; then
-            still=$((still + 1))
-            [ "$still" -lt 1200 ] || fail "no report from the race for a minute while $* were held"
-        else
-            last=$(count_in "$WORK/stdout" "^speed ")
-            still=0
-        fi
+    watch_reports
+    until race_clock_at "$until"; do
+        still_racing "$* were held"
         sleep 0.05
     done
     for key in "$@"; do xdotool keyup "$key"; done

@@ -19,46 +19,36 @@ grep -q "savePath: $USER_DIR/" "$USER_DIR/logs/Ogre.log" || fail "no savePath li
 
 press_key F8
 wait_for_file "$BIN_DIR/screenshot_1.png"
-sleep 0.5
-read -r width height colours brightness < <("$PNG_STATS" "$BIN_DIR/screenshot_1.png")
+shots=1
+first_shot="$BIN_DIR/screenshot_1.png"
+read -r width height colours brightness < <("$PNG_STATS" "$first_shot")
 echo "screenshot: ${width}x${height}, $colours colours, mean brightness $brightness"
 [ "$width" = 1024 ] && [ "$height" = 768 ] || fail "screenshot is ${width}x${height}"
 [ "$colours" -gt 500 ] || fail "screenshot looks blank ($colours colours)"
 # The backdrop's sky is dark blue at the top, its grass green near the bottom.
-read -r r g b < <("$PNG_STATS" "$BIN_DIR/screenshot_1.png" 512 20)
+read -r r g b < <("$PNG_STATS" "$first_shot" 512 20)
 [ "$b" -gt "$r" ] || fail "no sky at the top of the menu (rgb $r $g $b)"
-read -r r g b < <("$PNG_STATS" "$BIN_DIR/screenshot_1.png" 60 740)
+read -r r g b < <("$PNG_STATS" "$first_shot" 60 740)
 [ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] || fail "no grass at the bottom of the menu (rgb $r $g $b)"
 
+# A screenshot is of the last frame drawn: one taken in the frame that saw the pointer move or
+# a key shows the frame before it, so each look below is shot again until it shows the change
+# (a shot that never does fails the test).
 # The mouse cursor is drawn where the pointer is: the grass under it changes when it moves away.
 move_pointer 0.2 0.85
-sleep 0.3
-press_key_here F8
-wait_for_file "$BIN_DIR/screenshot_2.png"
+shoot_until cursor_left 10 '[ "$("$PNG_STATS" "$SHOT" diff "$first_shot" 200 650 30 30)" -gt 20 ]' \
+    "no mouse cursor drawn at the pointer's first place"
+cursor_left=$SHOT
 move_pointer 0.8 0.85
-sleep 0.3
-press_key_here F8
-wait_for_file "$BIN_DIR/screenshot_3.png"
-sleep 0.5
-changed=$("$PNG_STATS" "$BIN_DIR/screenshot_2.png" diff "$BIN_DIR/screenshot_3.png" 200 650 30 30)
-[ "$changed" -gt 20 ] || fail "no mouse cursor drawn at the pointer ($changed pixels changed)"
+shoot_until cursor_right 10 '[ "$("$PNG_STATS" "$cursor_left" diff "$SHOT" 200 650 30 30)" -gt 20 ]' \
+    "no mouse cursor drawn at the pointer"
 
-# F12 shows the statistics panel with its yellow text in the bottom-left corner. A screenshot
-# is of the last frame drawn: on a busy machine F8 can come before the first frame with the
-# panel, so it is taken again until one shows it.
-press_key_here F12
-yellow=0
-for shot in 4 5 6 7 8; do
-    sleep 1.2
-    press_key_here F8
-    wait_for_file "$BIN_DIR/screenshot_$shot.png"
-    sleep 0.5
-    yellow=$("$PNG_STATS" "$BIN_DIR/screenshot_$shot.png" count 5 668 260 40 180 180 0 255 255 170)
-    [ "$yellow" -gt 30 ] && break
-done
-[ "$yellow" -gt 30 ] || fail "no statistics text on screen after F12 ($yellow yellow pixels)"
-before=$("$PNG_STATS" "$BIN_DIR/screenshot_3.png" count 5 668 260 40 180 180 0 255 255 170)
+# F12 shows the statistics panel with its yellow text in the bottom-left corner.
+before=$("$PNG_STATS" "$SHOT" count 5 668 260 40 180 180 0 255 255 170)
 [ "$before" -lt 5 ] || fail "statistics text shown before F12 ($before yellow pixels)"
+press_key_here F12
+shoot_until statistics 10 '[ "$("$PNG_STATS" "$SHOT" count 5 668 260 40 180 180 0 255 255 170)" -gt 30 ]' \
+    "no statistics text on screen after F12"
 press_key_here F12
 rm -f "$BIN_DIR"/screenshot_*.png
 

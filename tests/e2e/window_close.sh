@@ -1,9 +1,11 @@
 # The window manager's close request ends the game as a quit does, at the menu and in a race
 # (where the learning driver's training data is written, as leaving the race writes it). So does
 # its window destroyed under it, by another client or with the client that made it killed (as
-# xkill does): the X error that tells of it is logged once, however often it comes. When its
-# connection to the display is cut (the X server ends), it logs that and ends at once, without
-# a crash.
+# xkill does), whenever it comes: as the window appears, at the menu after a few delays, while a
+# race loads and while one runs. Whichever of its connections meets the loss first, the game
+# logs one line, ends with a close's status and saves what a close saves; the X errors that tell
+# of it are logged once each, however often they come. When the display itself goes (the X
+# server ends), the game logs that and ends at once with status 1, without a crash.
 source "$(dirname "$0")/game_harness.sh" "$1"
 CLOSE_REQUEST="$BUILD_DIR/tools/quillmor_close_request"
 
@@ -23,13 +25,27 @@ close_and_check() {
     echo "ok: $what"
 }
 
-# The window destroyed: the game ends within seconds, as a close ends it, and has logged each
-# kind of X error at most once (it met them every frame before).
+# Destroys or kills (as the window manager does: the server destroys the window with its
+# client) the window $2.
+end_window() {
+    local how=$1 window=$2
+    if [ "$how" = destroyed ]; then
+        "$CLOSE_REQUEST" --destroy "$window" || fail "the window was not destroyed"
+    else
+        xdotool windowkill "$window"
+    fi
+}
+
+# The window destroyed: the game ends within seconds, as a close ends it, with one line that
+# says so and no other ending, and has logged each kind of X error at most once (it met them
+# every frame before).
 destroyed_and_check() {
     local what=$1
     X_ERRORS_EXPECTED=yes wait_for_exit 30
     [ "$EXIT_STATUS" = 0 ] || fail "$what: exit status $EXIT_STATUS"
-    grep -q "The window was destroyed: the game ends." "$DEBUG_LOG" || fail "$what: no log line"
+    [ "$(count_in "$DEBUG_LOG" "the game ends\.$")" = 1 ] ||
+        fail "$what: not one line on how the game ended: $(grep "the game ends" "$DEBUG_LOG")"
+    grep -q "^The window was destroyed: the game ends.$" "$DEBUG_LOG" || fail "$what: no log line"
     local repeated
     repeated=$(grep "^X error" "$DEBUG_LOG" | sed 's/ (request.*//' | sort | uniq -d)
     [ -z "$repeated" ] || fail "$what: X errors logged more than once: $repeated"
@@ -37,13 +53,16 @@ destroyed_and_check() {
 }
 
 # A race on the first track, the learning driver (driver 3) at the wheel recording what it does.
-to_race_with_learning_driver() {
+to_race() {
     click_play
     wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
     click_button LevelMenu.xml Next  # the first track
+}
+to_race_with_learning_driver() {
+    to_race
     wait_for "$DEBUG_LOG" "^Race started" 1 90
     select_driver 3
-    sleep 3
+    sleep "${1:-1}"
 }
 training_written() {
     grep -q "training samples written to .*speedtraining.data" "$DEBUG_LOG" || fail "$1: no training data written"
@@ -60,18 +79,36 @@ close_and_check "closed in a race"
 training_written "closed in a race"
 
 for how in destroyed killed; do
-    for where in menu race; do
+    # As soon as the window shows, while the game may still be starting.
+    rm -f "$DEBUG_LOG"
+    start_game
+    end_window "$how" "$(game_window)"
+    destroyed_and_check "window $how as it appears"
+
+    # At the menu, after the first frame and a few moments later.
+    for delay in 0 0.2 1; do
+        start_afresh
+        sleep "$delay"
+        end_window "$how" "$(game_window)"
+        destroyed_and_check "window $how at the menu, ${delay}s after the first frame"
+    done
+
+    # While a race loads: the load goes on to its end, then the game ends.
+    start_afresh
+    window=$(game_window)
+    to_race
+    wait_for "$DEBUG_LOG" "^race load race resources" 1 60
+    end_window "$how" "$window"
+    destroyed_and_check "window $how while a race loads"
+
+    # In a race, the learning driver's samples written on the way out.
+    for delay in 0.5 2; do
         start_afresh
         window=$(game_window)
-        [ "$where" = menu ] || to_race_with_learning_driver
-        if [ "$how" = destroyed ]; then
-            "$CLOSE_REQUEST" --destroy "$window" || fail "$how at the $where: the window was not destroyed"
-        else
-            # The window manager kills the client that made the window: the server destroys it.
-            xdotool windowkill "$window"
-        fi
-        destroyed_and_check "window $how at the $where"
-        [ "$where" = menu ] || training_written "window $how in a race"
+        to_race_with_learning_driver "$delay"
+        end_window "$how" "$window"
+        destroyed_and_check "window $how in a race, ${delay}s after the learning driver took the car"
+        training_written "window $how in a race"
     done
 done
 

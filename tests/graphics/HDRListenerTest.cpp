@@ -1,10 +1,13 @@
 // The bloom's listener driven as the HDR compositor drives it, on the headless engine with the
-// effect's own fragment programs: what the two blur passes and the exposure pass receive.
+// effect's own fragment programs: what the two blur passes and the exposure pass receive, and
+// the game's own script read for the passes and targets the listener relies on.
 #include "HeadlessOgre.h"
 #include "OfflinePrograms.h"
 #include "graphics/HDRListener.h"
 
 #include <OGRE/Ogre.h>
+#include <OGRE/OgreCompositionPass.h>
+#include <OGRE/OgreCompositionTargetPass.h>
 #include <OGRE/OgreCompositionTechnique.h>
 #include <OGRE/OgreCompositor.h>
 #include <OGRE/OgreCompositorManager.h>
@@ -278,4 +281,102 @@ TEST_F(HDRListenerTest, TheExposurePassGetsTheMeanOfTheLatestLuminanceReadings)
         }
     }
 }
+}
+
+// The game's own "HDR" script and its materials, read on the headless engine: the listener
+// acts on a pass by its identifier alone, so the blur pass of each direction, and the
+// exposure pass alone, must carry the listener's identifier and take what it writes; the
+// targets it reads must be there.
+TEST_F(HDRListenerTest, TheGamesScriptCarriesTheListenersPassesAndTargets)
+{
+    const std::string group = "HDRListenerTest/Script";
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.createResourceGroup(group);
+    groups.addResourceLocation(std::string(QUILLMOR_SOURCE_DIR) + "/media/compositors", "FileSystem", group);
+    for (const char* script : {"HDR.material", "HDR.compositor"})
+    {
+        Ogre::DataStreamPtr stream = groups.openResource(script, group);
+        if (std::string(script).find(".material") != std::string::npos)
+            Ogre::MaterialManager::getSingleton().parseScript(stream, group);
+        else
+            Ogre::CompositorManager::getSingleton().parseScript(stream, group);
+    }
+    const Ogre::CompositorPtr compositor = Ogre::CompositorManager::getSingleton().getByName("HDR", group);
+    ASSERT_TRUE(compositor);
+    compositor->load();
+    ASSERT_GT(compositor->getNumTechniques(), 0u);
+    Ogre::CompositionTechnique* script = compositor->getTechnique(0);
+
+    // The kernel's size and the luminance's read-back.
+    ASSERT_NE(script->getTextureDefinition("rt_bloom0"), nullptr);
+    const Ogre::CompositionTechnique::TextureDefinition* luminance = script->getTextureDefinition("rt_lum0");
+    ASSERT_NE(luminance, nullptr);
+    EXPECT_EQ(luminance->width, 1u);
+    EXPECT_EQ(luminance->height, 1u);
+
+    // Every quad the compositor draws tells the listener its pass's identifier.
+    std::vector<Ogre::CompositionTargetPass*> targets = script->getTargetPasses();
+    targets.push_back(script->getOutputTargetPass());
+    std::vector<const Ogre::CompositionPass*> passes;
+    for (const Ogre::CompositionTargetPass* target : targets)
+        for (const Ogre::CompositionPass* pass : target->getPasses())
+            if (pass->getType() == Ogre::CompositionPass::PT_RENDERQUAD)
+                passes.push_back(pass);
+    ASSERT_FALSE(passes.empty());
+
+    struct Case
+    {
+        const char* material;
+        Ogre::uint32 identifier;
+        std::vector<const char*> constants;  // the listener writes them
+    };
+    const Case cases[] = {
+        {"HDR/BloomVertical", HDRListener::kVerticalBloomPass, {"sampleOffsets", "sampleWeights"}},
+        {"HDR/BloomHorizontal", HDRListener::kHorizontalBloomPass, {"sampleOffsets", "sampleWeights"}},
+        {"HDR/ToneMap", HDRListener::kAdaptPass, {"inLum"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.material);
+        int found = 0;
+        for (const Ogre::CompositionPass* pass : passes)
+        {
+            const bool theMaterials = pass->getMaterial() && pass->getMaterial()->getName() == c.material;
+            if (!theMaterials)
+            {
+                EXPECT_NE(pass->getIdentifier(), c.identifier)
+                    << "the pass of " << (pass->getMaterial() ? pass->getMaterial()->getName() : "no material")
+                    << " is taken for it";
+                continue;
+            }
+            ++found;
+            EXPECT_EQ(pass->getIdentifier(), c.identifier);
+            Ogre::Pass* program = pass->getMaterial()->getTechnique(0)->getPass(0);
+            ASSERT_TRUE(program->hasFragmentProgram());
+            for (const char* constant : c.constants)
+                EXPECT_NE(program->getFragmentProgramParameters()->_findNamedConstantDefinition(constant), nullptr)
+                    << constant;
+        }
+        EXPECT_EQ(found, 1) << "passes drawn with the material";
+    }
+
+    // So a frame of the script's passes adds one luminance reading, as the exposure expects.
+    Ogre::CompositorInstance instance(script, nullptr);
+    auto target = std::make_shared<LuminanceTexture>();
+    ListenerOnTarget listener(&instance, 2, target);
+    listener.notifyCompositor(&instance);
+    Ogre::MaterialPtr exposure = Ogre::MaterialManager::getSingleton().getByName("HDR/ToneMap", group);
+    const float readings[] = {0.2f, 0.4f, 0.6f}, handed[] = {0.2f, 0.3f, 0.4f};
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        target->set(readings[frame]);
+        for (const Ogre::CompositionPass* pass : passes)
+        {
+            Ogre::MaterialPtr material = pass->getMaterial();
+            listener.notifyMaterialRender(pass->getIdentifier(), material);
+        }
+        EXPECT_NEAR(inLum(exposure), handed[frame], 1e-3f) << "frame " << frame;
+    }
+    Ogre::CompositorManager::getSingleton().remove(compositor);
+    groups.destroyResourceGroup(group);
 }

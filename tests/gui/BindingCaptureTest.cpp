@@ -158,3 +158,35 @@ TEST(BindingCapture, AJoystickInputTakenByAnotherBindingIsClearedThere)
     EXPECT_TRUE(capture.axis(0, 20000).cleared.empty());
     EXPECT_EQ(InputKey(InputKey::AxisNegative, 0), capture.getKey(kRightBinding));
 }
+
+TEST(BindingCapture, AKeyTheInputLibraryCannotNameKeepsTheBindingWaiting)
+{
+    // Such a key arrives as code 0: bound, the action would answer every other key like it.
+    struct Case
+    {
+        const char* what;
+        int keyCode;
+    };
+    const Case cases[] = {
+        {"a key the library cannot name", OIS::KC_UNASSIGNED},
+        {"a code between two the library names", 0x54},
+        {"a code past the last the library names", OIS::KC_MEDIASELECT + 1},
+        {"a negative code", -1},
+    };
+    for (const Case& c : cases)
+    {
+        BindingCapture capture = defaults();
+        capture.arm(kAccelerateBinding);
+        const BindingCapture::Completion done = capture.key(c.keyCode);
+        EXPECT_EQ(-1, done.bound) << c.what;
+        EXPECT_TRUE(done.cleared.empty()) << c.what;
+        EXPECT_TRUE(done.unnamedKey) << c.what << ": the menu says so";
+        EXPECT_EQ(kAccelerateBinding, capture.getArmed()) << c.what << ": still waiting for another";
+        EXPECT_EQ(InputKey(InputKey::KeyboardKey, 200), capture.getKey(kAccelerateBinding)) << c.what;
+        EXPECT_EQ(kAccelerateBinding, capture.key(OIS::KC_W).bound) << c.what << ": the next key binds";
+        EXPECT_EQ(InputKey(InputKey::KeyboardKey, OIS::KC_W), capture.getKey(kAccelerateBinding)) << c.what;
+    }
+    BindingCapture capture = defaults();
+    capture.arm(kBrakeBinding);
+    EXPECT_EQ(kBrakeBinding, capture.key(OIS::KC_MEDIASELECT).bound) << "the library's last key binds";
+}

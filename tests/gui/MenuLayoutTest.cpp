@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +92,36 @@ TEST_F(MenuLayout, EveryTerrainsPictureIsLoadedWithTheGuiAndEveryPictureLoadedIs
                            std::count(terrainPictures.begin(), terrainPictures.end(), imageset) > 0;
         EXPECT_TRUE(shown) << file << " is loaded and never shown";
     }
+}
+
+TEST(GuiStartFiles, TheStartLooksForEveryFileTheSkinNamesInItsGroup)
+{
+    // A resource list is checked for these before the GUI starts: one the skin names and the
+    // list of start files lacks would stop the start unnamed again.
+    std::ifstream file(std::string(QUILLMOR_BUILD_DIR "/media/gui/") + GuiScene::kScheme);
+    ASSERT_TRUE(file);
+    const std::string scheme = (std::ostringstream() << file.rdbuf()).str();
+    const std::map<std::string, std::string> groupOf = {
+        {"Imageset", "Imagesets"}, {"Font", "Fonts"}, {"LookNFeel", "LookNFeel"}};
+    std::set<std::pair<std::string, std::string>> skinFiles, startFiles;
+    for (const auto& [element, group] : groupOf)
+    {
+        const std::string opening = "<" + element + " filename=\"";
+        for (std::size_t at = scheme.find(opening); at != std::string::npos; at = scheme.find(opening, at + 1))
+        {
+            const std::size_t name = at + opening.size();
+            skinFiles.insert({group, scheme.substr(name, scheme.find('"', name) - name)});
+        }
+    }
+    ASSERT_EQ(skinFiles.size(), 3u) << scheme;
+    for (const GuiScene::StartFile& start : GuiScene::startFiles())
+        startFiles.insert({start.group, start.name});
+    for (const auto& skinFile : skinFiles)
+        EXPECT_EQ(startFiles.count(skinFile), 1u) << skinFile.second << " in " << skinFile.first;
+    EXPECT_EQ(startFiles.count({"Schemes", GuiScene::kScheme}), 1u);
+    for (const char* imageset : GuiScene::kImagesets)
+        EXPECT_EQ(startFiles.count({"Imagesets", imageset}), 1u) << imageset;
+    EXPECT_EQ(startFiles.size(), skinFiles.size() + 1 + std::size(GuiScene::kImagesets)) << "nothing else";
 }
 
 TEST_F(MenuLayout, AButtonBackToTheMainMenuLiesOverNoneOfItsButtons)

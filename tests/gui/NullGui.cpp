@@ -42,4 +42,8 @@ void NullGui::start()
     CEGUI::ImageManager::setImagesetDefaultResourceGroup("gui");
     for (const char* imageset : GuiScene::kImagesets)
         CEGUI::ImageManager::getSingleton().loadImageset(imageset);
+    // The game's usual window, so that the layouts' windows have their sizes and places. The
+    // pointer, made before the screen had a size, is then let move over all of it.
+    CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(1024.0f, 768.0f));
+    CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().setUnifiedConstraintArea(nullptr);
 }

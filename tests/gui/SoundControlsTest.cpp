@@ -1,53 +1,42 @@
-// Which sound controls of the options menu can be used for each state of its three sound
-// check boxes.
+// Which sound controls of the options menu each sound check box enables or disables as it
+// changes.
 #include "gui/OptionsMenuWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
-TEST(SoundControls, MasterLocksEverySoundControlAndEachBoxItsOwnVolume)
+TEST(SoundControls, MasterSwitchesAllFiveAndSoundAndMusicEachItsOwnVolume)
 {
-    struct Case
+    const struct Case
     {
-        bool master, sound, music;
-        // MasterVolume, Sound, SoundVolume, Music, MusicVolume
-        bool enabled[OptionsMenuWindows::kSoundControlCount];
+        const char* box;
+        std::vector<std::string> controls;
+    } cases[] = {
+        {"Master", {"MasterVolume", "Sound", "SoundVolume", "Music", "MusicVolume"}},
+        {"Sound", {"SoundVolume"}},
+        {"Music", {"MusicVolume"}},
+        // Other boxes and the volumes themselves switch no sound control.
+        {"Vegetation", {}},
+        {"Shadows", {}},
+        {"MasterVolume", {}},
     };
-    const Case cases[] = {
-        {true, true, true, {true, true, true, true, true}},
-        {true, true, false, {true, true, true, true, false}},
-        {true, false, true, {true, true, false, true, true}},
-        {true, false, false, {true, true, false, true, false}},
-        // With Master off the other boxes change nothing: all stay locked.
-        {false, true, true, {false, false, false, false, false}},
-        {false, true, false, {false, false, false, false, false}},
-        {false, false, true, {false, false, false, false, false}},
-        {false, false, false, {false, false, false, false, false}},
-    };
-    const char* const names[] = {"MasterVolume", "Sound", "SoundVolume", "Music", "MusicVolume"};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string("master ") + (c.master ? "on" : "off") + ", sound " + (c.sound ? "on" : "off") +
-                     ", music " + (c.music ? "on" : "off"));
-        const OptionsMenuWindows::SoundControls rule = OptionsMenuWindows::soundControls(c.master, c.sound, c.music);
-        for (int i = 0; i < OptionsMenuWindows::kSoundControlCount; ++i)
-        {
-            ASSERT_STREQ(names[i], rule.controls[i].name);
-            EXPECT_EQ(c.enabled[i], rule.controls[i].enabled) << names[i];
-        }
+        const std::vector<const char*> switched = OptionsMenuWindows::soundControlsSwitchedBy(c.box);
+        EXPECT_EQ(std::vector<std::string>(switched.begin(), switched.end()), c.controls) << c.box;
     }
 }
 
-TEST(SoundControls, EveryControlTheRuleNamesIsAWindowOfTheMenu)
+TEST(SoundControls, EverySoundControlIsAWindowOfTheMenu)
 {
-    const OptionsMenuWindows::SoundControls rule = OptionsMenuWindows::soundControls(true, true, true);
-    for (const OptionsMenuWindows::SoundControl& control : rule.controls)
+    for (const char* control : OptionsMenuWindows::kSoundControls)
     {
         bool listed = false;
         for (const OptionsMenuWindows::Window& window : OptionsMenuWindows::kWindows)
-            listed = listed || std::strcmp(window.name, control.name) == 0;
-        EXPECT_TRUE(listed) << control.name;
+            listed = listed || std::strcmp(window.name, control) == 0;
+        EXPECT_TRUE(listed) << control;
     }
 }

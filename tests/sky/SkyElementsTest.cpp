@@ -1,6 +1,7 @@
 // The sky's elements on a headless scene: the sun's colours and disc, the starfield's
-// turn, the dome's radius, the elements' names and draw order, a dome whose shader programs
-// do not load, and the sky system's frame update and release.
+// turn, the dome's radius, the elements' names and draw order, the dome's program constants
+// and a dome whose shader programs do not load, the materials' log lines, and the sky
+// system's frame update and release.
 #include "sky/DayClock.h"
 #include "sky/SimpleSunPositionModel.h"
 #include "sky/SkyDome.h"
@@ -13,6 +14,7 @@
 #include "sky/Sun.h"
 
 #include "support/HeadlessOgre.h"
+#include "support/OfflinePrograms.h"
 
 #include <OGRE/Ogre.h>
 
@@ -86,6 +88,13 @@ struct LogLines : Ogre::LogListener
     }
     std::vector<std::string> lines;
 };
+
+sky::ShaderSupport bothPrograms()
+{
+    sky::ShaderSupport both;
+    both.vertexPrograms = both.fragmentPrograms = true;
+    return both;
+}
 
 struct StopAtStart : sky::SkyListener
 {
@@ -201,6 +210,66 @@ TEST_F(SkyScene, ADomeWhoseProgramsDoNotLoadLeavesNeitherMaterialNorPrograms)
     EXPECT_FALSE(plain.getMaterial()->getTechnique(0)->getPass(0)->hasFragmentProgram());
 }
 
+// The atmosphere's setters hand the programs inverses: only a value the programs cannot take
+// (0 or less; a height above 1) is changed, a small positive one is kept as given.
+TEST_F(SkyScene, DomeAtmosphereSettersChangeOnlyWhatTheProgramsCannotTake)
+{
+    OfflinePrograms programs;
+    sky::SkyDome dome(sceneManager, bothPrograms());
+    enum class Setter
+    {
+        Height,
+        Scattering,
+        Absorption
+    };
+    struct Case
+    {
+        const char* what;
+        Setter setter;
+        float value;
+        float expected;  // of the program constant
+    };
+    const Case cases[] = {
+        {"height 0", Setter::Height, 0.0f, 100000.0f},
+        {"height below 0", Setter::Height, -2.0f, 100000.0f},
+        {"height half", Setter::Height, 0.5f, 2.0f},
+        {"height 1", Setter::Height, 1.0f, 1.0f},
+        {"height 2", Setter::Height, 2.0f, 1.0f},
+        {"height a millionth: kept", Setter::Height, 0.000001f, 1000000.0f},
+        {"scattering 0", Setter::Scattering, 0.0f, 100000.0f},
+        {"scattering below 0", Setter::Scattering, -3.0f, 100000.0f},
+        {"scattering a millionth: kept", Setter::Scattering, 0.000001f, 1000000.0f},
+        {"scattering 4: no upper limit", Setter::Scattering, 4.0f, 0.25f},
+        {"absorption below 0", Setter::Absorption, -0.5f, 0.0f},
+        {"absorption 0.3", Setter::Absorption, 0.3f, 0.3f},
+        {"absorption above 1", Setter::Absorption, 1.5f, 1.0f},
+    };
+    Ogre::Pass* pass = dome.getMaterial()->getTechnique(0)->getPass(0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const char* name = "lightAbsorption";
+        Ogre::GpuProgramParametersSharedPtr params = pass->getVertexProgramParameters();
+        switch (c.setter)
+        {
+        case Setter::Height:
+            dome.setAtmosphereHeight(c.value);
+            name = "atmosphereInvHeight";
+            params = pass->getFragmentProgramParameters();
+            break;
+        case Setter::Scattering:
+            dome.setLightScattering(c.value);
+            name = "lightInvScattering";
+            params = pass->getFragmentProgramParameters();
+            break;
+        case Setter::Absorption: dome.setLightAbsorption(c.value); break;
+        }
+        const Ogre::GpuConstantDefinition* definition = params->_findNamedConstantDefinition(name);
+        ASSERT_NE(definition, nullptr) << name;
+        EXPECT_FLOAT_EQ(*params->getFloatPointer(definition->physicalIndex), c.expected) << name;
+    }
+}
+
 TEST_F(SkyScene, FrozenClockColoursFogAndSunEveryFrame)
 {
     sky::SkySystem system(root, sceneManager, true, "Sky", true, true, true);
@@ -296,6 +365,22 @@ TEST_F(SkyScene, MaterialsLogEachStepOfTheirMakingAndRemoval)
          },
          {"Generating sun material...", "DONE"},
          {"Removing sun material...", "DONE"}},
+        {"sky dome with both its programs",
+         [&]() -> Element {
+             // The programs load on the engine's stand-in for GL; it goes after the dome.
+             struct DomeOnPrograms
+             {
+                 explicit DomeOnPrograms(Ogre::SceneManager* scene) : dome(scene, bothPrograms()) {}
+                 OfflinePrograms programs;
+                 sky::SkyDome dome;
+             };
+             return std::make_shared<DomeOnPrograms>(sceneManager);
+         },
+         {"Generating sky dome material...", "\tMaterial not found; creating...", "\t\tMaterial [OK]",
+          "before load...", "after load...", "after setVertexProgram...", "after getVertexProgramParameters...",
+          "\t\tPass [OK]", "\t\tTextureUnit [OK]", "\tDONE", "DONE"},
+         {"Removing sky dome material...", "Removing sky dome SkyLightAbsorptionFP...",
+          "Removing sky dome SkyLightAbsorptionVP...", "DONE"}},
         {"sky dome whose vertex program does not load",
          [&]() -> Element {
              EXPECT_THROW(sky::SkyDome(sceneManager, vertexOnly), Ogre::Exception);

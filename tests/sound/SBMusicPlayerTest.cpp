@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -98,6 +99,35 @@ TEST_F(MusicFixture, DrawsInOneSecondPickTheSamePlace)
     second->play();
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(endTrack(*first), endTrack(*second));
+}
+
+TEST_F(MusicFixture, ShuffleDrawsEachNextTrackAmongThoseTheCycleHasNotPlayed)
+{
+    // Each draw seeds the C generator with the clock's second and scales its first value to
+    // the tracks left, which stay in loading order; the clock moves on a second a track.
+    const auto place = [](std::time_t second, std::size_t left) {
+        std::srand(static_cast<unsigned>(second));
+        return std::min(static_cast<std::size_t>(left * (std::rand() / 2147483648.0)), left - 1);
+    };
+    for (const std::time_t start : {std::time_t(5), std::time_t(99), std::time_t(4242)})
+    {
+        SCOPED_TRACE(testing::Message() << "clock from second " << start);
+        std::time_t second = start;
+        auto music = player(6, true, [&second] { return second; });
+        std::vector<std::string> left = {"t0", "t1", "t2", "t3", "t4", "t5"};
+        std::string expected = left[place(second, left.size())];
+        music->play();
+        while (true)
+        {
+            ASSERT_EQ(music->getCurrentTrack()->getFileName(), expected) << left.size() << " tracks left";
+            left.erase(std::find(left.begin(), left.end(), expected));
+            if (left.empty())
+                break;
+            ++second;
+            expected = left[place(second, left.size())];
+            endTrack(*music);
+        }
+    }
 }
 
 TEST_F(MusicFixture, PauseResumesAndStopStartsAgain)

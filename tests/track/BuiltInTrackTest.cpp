@@ -17,6 +17,7 @@
 #include "track/TrackTile.h"
 
 #include "support/BuiltInTracks.h"
+#include "support/NodeCar.h"
 #include "support/OfflineEngine.h"
 #include "support/RaceTestScene.h"
 #include "support/TempFolder.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <set>
 
 namespace
@@ -158,6 +160,49 @@ TEST_F(BuiltInTrackTest, StartFinishTileStartsThePathWithItsFirstLineAndEndsWith
     // The tile is both: the tracker's finish is the start.
     EXPECT_EQ(centre, track.getCheckPointTracker()->getFinishPosition());
     EXPECT_EQ(centre, track.getCheckPointTracker()->getStartPosition());
+}
+
+// A player drives each track along its path and presses T after every checkpoint: the car
+// stands on the gate facing the way it was driven through it, whichever way the gate's tile
+// is turned (a straight tile looks the same turned half round).
+TEST_F(BuiltInTrackTest, TAfterEveryCheckpointFacesTheWayTheRoadIsDriven)
+{
+    constexpr float kStepLength = 0.5f;  // units a step: 180 km/h at the physics step
+    constexpr float kMostAskew = 10.0f;  // degrees between the car and the way it was driven
+    for (const std::string& fileName : BuiltInTracks::shipped())
+    {
+        SCOPED_TRACE(fileName);
+        RaceTestScene scene;
+        MapObject track(&scene, scene.getPhysicScene());
+        buildTrack(scene, track, fileName);
+        ASSERT_NE(nullptr, track.getTrackSpline());
+        const TrackSpline& path = *track.getTrackSpline();
+        CheckPointTracker& tracker = *track.getCheckPointTracker();
+        NodeCar car;
+        tracker.setCar(&car);
+
+        int putBack = 0;
+        for (float along = 0.0f; along < path.getLength(); along += kStepLength)
+        {
+            const Ogre::Vector3 at = path.getPointAt(along);
+            car.moveTo(at.x, at.z);
+            tracker.update();
+            if (!tracker.takePassed())
+                continue;
+            const Ogre::Vector3 ahead = path.getPointAt(along + 1.0f) - path.getPointAt(std::max(along - 1.0f, 0.0f));
+            const Ogre::Vector2 driven = Ogre::Vector2(ahead.x, ahead.z).normalisedCopy();
+            tracker.resetCar();
+            ++putBack;
+            const Ogre::Vector3 forward = car.poses.back().orientation * Ogre::Vector3::UNIT_X;
+            const float degrees = Ogre::Math::RadiansToDegrees(
+                std::acos(std::clamp(forward.x * driven.x + forward.z * driven.y, -1.0f, 1.0f)));
+            EXPECT_LT(degrees, kMostAskew) << "after checkpoint " << putBack << ": facing " << forward
+                                           << ", driven towards " << driven;
+            car.moveTo(at.x, at.z);  // on along the path from where T was pressed
+        }
+        EXPECT_EQ(tracker.getGateCount(), putBack) << "gates passed along the path";
+        EXPECT_EQ(0, tracker.getRemainingCount());
+    }
 }
 
 TEST_F(BuiltInTrackTest, BoundaryPlanesHoldABodyInsideTheTrack)

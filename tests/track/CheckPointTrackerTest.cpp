@@ -1,48 +1,18 @@
 // The checkpoint tracker following a fake car: gates in number order, strict rectangles,
-// the gate ahead, the finish only after every gate, and putting the car back.
+// the gate ahead, the finish only after every gate, and putting the car back facing the
+// way the road is driven.
 #include "track/CheckPointTracker.h"
-#include "physic/TrackedCar.h"
 
-#include "support/HeadlessOgre.h"
+#include "support/NodeCar.h"
 
 #include <OGRE/Ogre.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
 {
-// A car that is only a scene node, recording the poses it is given.
-class FakeCar : public TrackedCar
-{
-public:
-    FakeCar()
-    {
-        sceneManager = HeadlessOgre::createSceneManager();
-        node = sceneManager->getRootSceneNode()->createChildSceneNode();
-    }
-    ~FakeCar() { HeadlessOgre::root().destroySceneManager(sceneManager); }
-
-    Ogre::SceneNode* getNode() override { return node; }
-    void setPose(const Ogre::Vector3& position, const Ogre::Quaternion& orientation) override
-    {
-        poses.push_back({position, orientation});
-        node->setPosition(position);
-    }
-    void moveTo(float x, float z) { node->setPosition(x, 5.0f, z); }
-
-    struct Pose
-    {
-        Ogre::Vector3 position;
-        Ogre::Quaternion orientation;
-    };
-    std::vector<Pose> poses;
-
-private:
-    Ogre::SceneManager* sceneManager;
-    Ogre::SceneNode* node;
-};
-
 class CheckPointTrackerTest : public ::testing::Test
 {
 protected:
@@ -64,7 +34,7 @@ protected:
         return tracker.update();
     }
 
-    FakeCar car;
+    NodeCar car;
     CheckPointTracker tracker;
 };
 
@@ -105,7 +75,7 @@ TEST(CheckPointTrackerEmpty, WithoutCarOrGatesNothingFails)
     tracker.resetCar();  // no car: nothing happens
 
     // Without gates the finish counts at once.
-    FakeCar car;
+    NodeCar car;
     tracker.setCar(&car);
     car.moveTo(10, 10);
     EXPECT_FALSE(tracker.update());
@@ -170,6 +140,51 @@ TEST_F(CheckPointTrackerTest, GateExtentsFollowTheRoadDirection)
     EXPECT_TRUE(gates.takePassed());
 }
 
+// A gate and the finish are 2 units deep along the road and 30 across it, whichever way the
+// road runs: a car counts within a unit of the line along the road and 15 units across it.
+TEST(CheckPointTrackerBoxes, GatesAndTheFinishAreTwoDeepAlongTheRoadAndThirtyAcross)
+{
+    const Ogre::Vector2 along[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // by direction code
+    const Ogre::Vector2 centre(400, 400);
+    const struct
+    {
+        const char* what;
+        float alongRoad, acrossRoad;  // units from the centre
+        bool inside;
+    } cases[] = {
+        {"on the centre", 0, 0, true},
+        {"just short of the depth ahead", 0.99f, 0, true},
+        {"just short of the depth behind", -0.99f, 0, true},
+        {"on the depth's edge ahead", 1.0f, 0, false},
+        {"on the depth's edge behind", -1.0f, 0, false},
+        {"a unit and a half ahead", 1.5f, 0, false},
+        {"just inside the width, at the depth's corner", 0.99f, 14.99f, true},
+        {"on the width's edge", 0, 15.0f, false},
+        {"on the width's other edge", 0, -15.0f, false},
+    };
+    for (int direction = 0; direction < 4; ++direction)
+        for (bool finish : {false, true})
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(testing::Message() << (finish ? "finish" : "gate") << ", direction " << direction << ", "
+                                                << c.what);
+                NodeCar car;
+                CheckPointTracker tracker;
+                tracker.setCar(&car);
+                if (finish)
+                    tracker.setFinish(centre, direction);
+                else
+                {
+                    tracker.addCheckPointByDirection(1, centre, direction);
+                    tracker.setFinish(Ogre::Vector2(-500, -500), 0);
+                }
+                const Ogre::Vector2 at = centre + along[direction] * c.alongRoad + along[direction].perpendicular() * c.acrossRoad;
+                car.moveTo(at.x, at.y);
+                const bool finished = !tracker.update();
+                EXPECT_EQ(c.inside, finish ? finished : tracker.takePassed());
+            }
+}
+
 TEST_F(CheckPointTrackerTest, GateAheadAndFinish)
 {
     EXPECT_EQ(Ogre::Vector2(100, 0), tracker.getCheckPointPosition(0));
@@ -224,12 +239,74 @@ TEST_F(CheckPointTrackerTest, ResetCarGoesToTheStartThenToTheLastGatePassed)
     EXPECT_EQ(0, tracker.getRemainingCount());
 }
 
+// A straight checkpoint tile looks the same turned half round, so its turn need not be the
+// way the road is driven: T after a gate faces the road's own way where the track knows it,
+// else the way on to the next gate (the finish after the last); a gate turned along the
+// road keeps its turn.
+TEST(CheckPointTrackerPutBack, FacesTheWayTheRoadIsDrivenWhicheverWayTheGateIsTurned)
+{
+    const Ogre::Vector2 along[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // by direction code
+    const Ogre::Vector2 gate(400, 400);
+    constexpr float kApart = 60.0f;  // units to the next gate
+    struct Case
+    {
+        std::string what;
+        int direction;            // the gate tile's turn
+        Ogre::Vector2 next;       // the next gate's position
+        Ogre::Vector2 road;       // the road's way through the gate; zero: not known
+        bool lastGate;            // the next is the finish
+        Ogre::Vector2 expected;   // the car's forward (x, z)
+    };
+    std::vector<Case> cases;
+    for (int direction = 0; direction < 4; ++direction)
+        for (float way : {1.0f, -1.0f})
+            for (bool lastGate : {false, true})
+            {
+                const Ogre::Vector2 driven = along[direction] * way;
+                std::string what = "turn " + std::to_string(direction) + (way > 0 ? ", driven its way" : ", driven against it");
+                cases.push_back({what + (lastGate ? ", the finish next" : ", a gate next"), direction,
+                                 gate + driven * kApart, Ogre::Vector2::ZERO, lastGate, driven});
+                // A hairpin after the gate: the next gate lies back beside it, the road says the way.
+                cases.push_back({what + ", a hairpin after it" + (lastGate ? " to the finish" : ""), direction,
+                                 gate - driven * 20.0f + driven.perpendicular() * 40.0f, driven, lastGate, driven});
+            }
+    cases.push_back({"the next gate straight across the road, the way not known: the gate's turn", 1,
+                     gate + Ogre::Vector2(0, kApart), Ogre::Vector2::ZERO, false, along[1]});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NodeCar car;
+        CheckPointTracker tracker;
+        tracker.setCar(&car);
+        tracker.setStart(Ogre::Vector2(0, 0), 1);
+        tracker.addCheckPointByDirection(1, gate, c.direction);
+        if (c.lastGate)
+            tracker.setFinish(c.next, 0);
+        else
+        {
+            tracker.addCheckPointByDirection(2, c.next, 0);
+            tracker.setFinish(Ogre::Vector2(-500, -500), 0);
+        }
+        tracker.setRoadDirections([&](const Ogre::Vector2& at) { return at == gate ? c.road : Ogre::Vector2::ZERO; });
+        car.moveTo(gate.x, gate.y);
+        tracker.update();
+        ASSERT_TRUE(tracker.takePassed());
+        car.moveTo(gate.x + 7, gate.y - 3);  // off the road
+        tracker.resetCar();
+        ASSERT_EQ(1u, car.poses.size());
+        EXPECT_EQ(Ogre::Vector3(gate.x, 0, gate.y), car.poses.back().position) << "on the gate, height 0";
+        const Ogre::Vector3 forward = car.poses.back().orientation * Ogre::Vector3::UNIT_X;
+        EXPECT_TRUE(forward.positionEquals(Ogre::Vector3(c.expected.x, 0, c.expected.y), 1e-5f)) << forward;
+        EXPECT_EQ(c.lastGate ? 0 : 1, tracker.getRemainingCount()) << "the current gate stays";
+    }
+}
+
 TEST(CheckPointTrackerAcrossTheRoad, CarsAnywhereAcrossTheRoadPassTheGateAndFinish)
 {
     // A checkpoint and further on the finish, on a road running in each direction; cars drive
     // through both along lines off the road's centre line, as players and drivers do. Gates
     // and the finish box reach 15 units either side of the line.
-    FakeCar car;
+    NodeCar car;
     const Ogre::Vector2 gateCentre(400, 400);
     constexpr float kTilesApart = 60.0f;  // units from the gate to the finish
     constexpr float kStepLength = 0.5f;   // units a step: 180 km/h at the physics step

@@ -1,6 +1,7 @@
 // The loaded track on small tile sets of our own: units, the coverage mask, start, finish
 // and gates, tile rotations and offsets, replaced cells, and every malformed track refused
 // before anything is kept.
+#include "LogStream.h"
 #include "XMLParser.h"
 #include "track/CheckPointTracker.h"
 #include "track/MapObject.h"
@@ -13,6 +14,8 @@
 
 #include <OGRE/Ogre.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -27,6 +30,18 @@ std::string tileXml(const std::string& name, int width, int height, const std::s
 
 const std::string kStraightMeshes =
     "<Graphic>TileStraight.mesh</Graphic><Physic smooth=\"true\">TileStraightPhysic.mesh</Physic>";
+
+// A road along z through the middle of a cell: its line towards -z, and back for two-way tiles.
+std::string roadLines(bool bothWays)
+{
+    return "<Points><Point name=\"zmin\" x=\"0.5\" y=\"0\" z=\"0\" /><Point name=\"mid\" x=\"0.5\" y=\"0\" z=\"0.5\" />"
+           "<Point name=\"zmax\" x=\"0.5\" y=\"0\" z=\"1\" /></Points><Lines>"
+           "<Line searchdirection=\"Z_MINUS\"><Point>zmax</Point><Point>mid</Point><Point>zmin</Point></Line>" +
+           std::string(bothWays ? "<Line searchdirection=\"Z_PLUS\"><Point>zmin</Point><Point>mid</Point>"
+                                  "<Point>zmax</Point></Line>"
+                                : "") +
+           "</Lines>";
+}
 
 struct PlacedTile
 {
@@ -55,6 +70,10 @@ protected:
         addTile("Broken", tileXml("Broken", 1, 1, "", "<Graphic>NoSuchTile.mesh</Graphic>"));
         addTile("BrokenPhysic", tileXml("BrokenPhysic", 1, 1, "",
                                         "<Graphic>TileStraight.mesh</Graphic><Physic>NoSuchPhysic.mesh</Physic>"));
+        addTile("Bare", tileXml("Bare", 1, 1, "", kStraightMeshes));
+        addTile("RoadStart", tileXml("RoadStart", 1, 1, "start=\"true\"", kStraightMeshes, roadLines(false)));
+        addTile("Road", tileXml("Road", 1, 1, "", kStraightMeshes, roadLines(true)));
+        addTile("RoadFinish", tileXml("RoadFinish", 1, 1, "finish=\"true\"", kStraightMeshes, roadLines(false)));
         listPath = folder.write("TrackObjectList.xml", "<TrackObjects>" + listEntries + "</TrackObjects>");
     }
 
@@ -225,6 +244,103 @@ TEST_F(MapObjectTest, TileOnATakenCellReplacesTheEarlierOne)
     EXPECT_EQ(2u, clones);
 }
 
+// What a race takes from a loaded track: tiles, gates, cover, start, finish and driving path.
+struct TrackSnapshot
+{
+    int tiles = 0;
+    std::vector<Ogre::Vector2> gates;
+    std::vector<std::pair<int, int>> covered;
+    Ogre::Vector3 start;
+    Ogre::Quaternion startTurn;
+    Ogre::Vector2 finish;
+    std::vector<Ogre::Vector4> path;
+};
+
+TEST_F(MapObjectTest, ATileReplacedOnItsCellLeavesNothingOfItself)
+{
+    const auto snapshot = [this](const std::vector<PlacedTile>& placed) {
+        load(placed);
+        TrackSnapshot taken;
+        taken.tiles = track.getTileCount();
+        CheckPointTracker& tracker = *track.getCheckPointTracker();
+        for (int i = 0; i < tracker.getGateCount(); ++i)
+            taken.gates.push_back(tracker.getCheckPointPosition(i));
+        taken.covered = coveredCells();
+        taken.start = track.getStartPosition();
+        taken.startTurn = track.getStartOrientation();
+        taken.finish = tracker.getFinishPosition();
+        track.buildTrackSpline();
+        taken.path = track.getTrackGraph()->getPoints();
+        return taken;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<PlacedTile> placed;
+        std::vector<size_t> replaced;  // entries of placed that a later one replaces
+    } cases[] = {
+        {"its checkpoint",
+         {{"RoadStart", 10, 12, 0}, {"Road", 10, 11, 0, 1}, {"Road", 10, 11, 0}, {"RoadFinish", 10, 10, 0}},
+         {1}},
+        {"its road lines",
+         {{"RoadStart", 10, 12, 0}, {"Road", 10, 11, 0}, {"Bare", 10, 11, 0}, {"RoadFinish", 10, 10, 0}},
+         {1}},
+        {"its vegetation cover", {{"Pad", 40, 40, 0}, {"Block", 5, 5, 0, 3}, {"Bare", 5, 5, 0}}, {1}},
+        {"its start, given after the track's own", {{"Pad", 40, 40, 0}, {"Start", 5, 5, 1}, {"Bare", 5, 5, 0}}, {1}},
+        {"its finish, given after the track's own", {{"Pad", 40, 40, 0}, {"Finish", 5, 5, 2}, {"Bare", 5, 5, 0}},
+         {1}},
+        {"several on one cell, and on two",
+         {{"RoadStart", 10, 12, 0},
+          {"Road", 10, 11, 0, 1},
+          {"Block", 10, 10, 0, 2},
+          {"Road", 10, 11, 1, 3},
+          {"RoadFinish", 10, 10, 0},
+          {"Road", 10, 11, 0, 4}},
+         {1, 2, 3}},
+    };
+    track.setScale(12.0f, 257.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<PlacedTile> kept;
+        for (size_t i = 0; i < c.placed.size(); ++i)
+            if (std::find(c.replaced.begin(), c.replaced.end(), i) == c.replaced.end())
+                kept.push_back(c.placed[i]);
+        const TrackSnapshot expected = snapshot(kept);
+        const TrackSnapshot loaded = snapshot(c.placed);
+        EXPECT_EQ(expected.tiles, loaded.tiles);
+        EXPECT_EQ(expected.gates, loaded.gates);
+        EXPECT_EQ(expected.covered, loaded.covered);
+        EXPECT_EQ(expected.start, loaded.start);
+        EXPECT_EQ(expected.startTurn, loaded.startTurn);
+        EXPECT_EQ(expected.finish, loaded.finish);
+        EXPECT_EQ(expected.path, loaded.path);
+    }
+}
+
+TEST_F(MapObjectTest, ThousandsOfTilesOnOneCellRaceAsOneAndAreLoggedOnce)
+{
+    // Each one a checkpoint: raced through, every one would count and the race never end.
+    std::vector<PlacedTile> placed{{"Pad", 40, 40, 0}};
+    constexpr int kStacked = 3000;
+    for (int i = 0; i < kStacked; ++i)
+        placed.push_back({"Block", 5, 5, i % 4, i});
+    const std::string logPath = folder.path() + "debug.txt";
+    LogStream::destroy();
+    ASSERT_TRUE(LogStream::getInstance()->open(logPath));
+    load(placed);
+    LogStream::destroy();
+
+    EXPECT_EQ(2, track.getTileCount());
+    CheckPointTracker& tracker = *track.getCheckPointTracker();
+    EXPECT_EQ(1, tracker.getGateCount());
+    EXPECT_EQ(kStacked - 1, tracker.getCurrentKey()) << "the last tile's checkpoint";
+    const std::string log = TempFolder::read(logPath);
+    EXPECT_LT(log.size(), 1000u) << log.substr(0, 2000);
+    EXPECT_NE(log.find(std::to_string(kStacked - 1) + " tiles"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"Block\" at 5, 5"), std::string::npos) << log;
+}
+
 TEST_F(MapObjectTest, TilesOffTheGridAreSkippedAndTheRestLoads)
 {
     load({{"Pad", 40, 40, 0},
@@ -256,6 +372,8 @@ TEST_F(MapObjectTest, MalformedTracksAreRefusedAndNothingIsKept)
         {"rotation -1", {{"Pad", 40, 40, 0}, {"Block", 3, 3, -1}}, "rotation"},
         {"no start", {{"Finish", 40, 40, 0}, {"Block", 3, 3, 0}}, "no start"},
         {"no finish", {{"Start", 40, 40, 0}, {"Block", 3, 3, 0}}, "no finish"},
+        {"the only start replaced", {{"Start", 3, 3, 0}, {"Block", 3, 3, 0}, {"Finish", 40, 40, 0}}, "no start"},
+        {"the only finish replaced", {{"Finish", 3, 3, 0}, {"Block", 3, 3, 0}, {"Start", 40, 40, 0}}, "no finish"},
         {"empty track", {}, "no start"},
         {"missing render mesh", {{"Pad", 40, 40, 0}, {"Block", 3, 3, 0}, {"Broken", 4, 4, 0}}, "NoSuchTile.mesh"},
         {"missing physics mesh", {{"Pad", 40, 40, 0}, {"BrokenPhysic", 4, 4, 0}}, "NoSuchPhysic.mesh"},

@@ -5,7 +5,9 @@
 // outside (xdotool). Commands written into the control file, one at a time:
 //   next          leaves the race for the next track, or ends the game after the last
 //   sky <hours>   stands the advanced sky's clock at that time of day (the race keeps 10:00)
-//   shot <file>   writes a screenshot a few frames later, once the sky has caught up
+//   shot <file>   writes a screenshot a few frames later, once the sky has caught up, and
+//                 prints the camera it was drawn with: "view <file> direction <x y z> up <x y z>
+//                 right <x y z> fovy <degrees> aspect <width / height>" (world axes)
 //   tree <radius> [entity]   names the tree nearest the car with none other within radius and
 //                 a clear run-up towards it along +x; with an entity name, a tree of that kind
 //   put <x> <z> <heading degrees>   stands the car there, at rest (heading 0: facing +x)
@@ -35,8 +37,11 @@
 #include "track/DataFileError.h"
 #include "track/MapDescription.h"
 
+#include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
+#include <OGRE/OgreFrameListener.h>
 #include <OGRE/OgreRenderWindow.h>
+#include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneNode.h>
 
 #include <algorithm>
@@ -86,6 +91,42 @@ bool setSkyHour(GameScene& scene, double hours)
     return true;
 }
 
+// The race camera as the last frame was drawn with it: a screenshot shows that frame, and the
+// play state moves the camera again before the hook runs (rendering calls the hook too).
+class DrawnView : public Ogre::FrameListener
+{
+public:
+    bool frameEnded(const Ogre::FrameEvent&) override
+    {
+        const GameScene* scene = GameManager::getInstance()->getGameScene();
+        const Ogre::Camera* camera = scene ? scene->getCamera() : nullptr;
+        drawn = camera != nullptr;
+        if (drawn)
+        {
+            direction = camera->getRealDirection();
+            up = camera->getRealUp();
+            right = camera->getRealRight();
+            fovyDegrees = camera->getFOVy().valueDegrees();
+            aspect = camera->getAspectRatio();
+        }
+        return true;
+    }
+    void print(const std::string& shot) const
+    {
+        if (!drawn)
+            return;
+        std::printf("view %s direction %.5f %.5f %.5f up %.5f %.5f %.5f right %.5f %.5f %.5f fovy %.4f aspect %.5f\n",
+                    shot.c_str(), direction.x, direction.y, direction.z, up.x, up.y, up.z, right.x, right.y, right.z,
+                    fovyDegrees, aspect);
+    }
+
+private:
+    bool drawn = false;
+    Ogre::Vector3 direction, up, right;
+    float fovyDegrees = 0.0f;
+    float aspect = 0.0f;
+};
+
 long residentKilobytes()
 {
     std::ifstream status("/proc/self/status");
@@ -122,9 +163,17 @@ int main(int argc, char** argv)
     std::string shotPath;
     long shotAtFrame = -1;
     float timeScale = 1.0f;
+    DrawnView drawnView;
+    Ogre::Root* watchedRoot = nullptr;
 
     GameManager* manager = GameManager::getInstance();
     manager->setFrameHook([&](GameManager* game) {
+        // The engine exists once the game has started.
+        if (Ogre::Root* engine = Ogre::Root::getSingletonPtr(); engine && engine != watchedRoot)
+        {
+            engine->addFrameListener(&drawnView);
+            watchedRoot = engine;
+        }
         if (!racing)
         {
             if (next == tracks.size())
@@ -221,7 +270,10 @@ int main(int argc, char** argv)
         {
             std::string problem;
             if (writeScreenshot(*game->getRenderWindow(), shotPath, &problem))
+            {
+                drawnView.print(shotPath);
                 std::printf("shot %s written\n", shotPath.c_str());
+            }
             else
                 std::printf("shot %s failed: %s\n", shotPath.c_str(), problem.c_str());
             shotAtFrame = -1;

@@ -1,0 +1,92 @@
+# Logout, a terminal's close and Ctrl+C (SIGTERM, SIGHUP, SIGINT) end the game as the window
+# manager's close does, and so does the window killed under it: one line in the log, a close's
+# status, and what leaving the race saves is saved. At the main menu, and a second after a
+# finish on a track of three tiles, before the results open: the run is in the table with its
+# ghost beside it, and the learning driver's training samples are written.
+source "$(dirname "$0")/game_harness.sh" "$1"
+
+RACE_FILES="$BUILD_DIR/tools/quillmor_race_files"
+MAPS="$USER_DIR/maps"
+TABLE="$MAPS/Sprint.sde"
+
+start_xvfb
+mkdir -p "$MAPS"
+# Software GL keeps the physics in real time with the effects off.
+printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><Vegetation enable="false"/><AdvancedSky enable="false"/></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
+cat >"$MAPS/Sprint.map" <<'EOF'
+<Map name="Sprint.map" highscore="Sprint.sde" terrain="Grass">
+    <TrackObject name="Start" rotation="0" x="10" y="12" />
+    <TrackObject name="Checkpoint" rotation="0" x="10" y="11" checkpoint="1" />
+    <TrackObject name="Finish" rotation="0" x="10" y="10" />
+</Map>
+EOF
+
+start_afresh() {
+    rm -f "$DEBUG_LOG" "$OGRE_LOG"
+    start_game
+    wait_for "$DEBUG_LOG" "first frame after"
+}
+
+# Ends the game the way $1 names: a signal's name, or "killed" for the window.
+end_game() {
+    if [ "$1" = killed ]; then
+        xdotool windowkill "$(game_window)"
+    else
+        kill -s "$1" "$GAME_PID"
+    fi
+}
+
+# The one line the game logs on how it ended.
+ending_line() {
+    if [ "$1" = killed ]; then
+        echo "The window was destroyed: the game ends."
+    else
+        echo "The game was asked to end (SIG$1): the game ends."
+    fi
+}
+
+ended_and_check() {
+    local how=$1 what=$2
+    X_ERRORS_EXPECTED=yes wait_for_exit 60
+    [ "$EXIT_STATUS" = 0 ] || fail "$what: exit status $EXIT_STATUS"
+    [ "$(count_in "$DEBUG_LOG" "the game ends\.$")" = 1 ] ||
+        fail "$what: not one line on how the game ended: $(grep "the game ends" "$DEBUG_LOG")"
+    grep -qxF "$(ending_line "$how")" "$DEBUG_LOG" || fail "$what: no line '$(ending_line "$how")'"
+}
+
+for how in TERM INT HUP; do
+    start_afresh
+    end_game "$how"
+    ended_and_check "$how" "SIG$how at the main menu"
+    echo "ok: SIG$how at the main menu"
+done
+
+for how in TERM INT HUP killed; do
+    what="SIG$how a second after the finish"
+    [ "$how" != killed ] || what="the window killed a second after the finish"
+    rm -f "$TABLE" "$TABLE.shadow" "$BIN_DIR/speedtraining.data" "$BIN_DIR/steertraining.data"
+    start_afresh
+    click_play
+    wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
+    # The player's tracks follow the three built-in ones: Sprint is the fourth row.
+    click_row LevelMenu.xml MapList 3
+    click_button LevelMenu.xml Next
+    wait_for "$OGRE_LOG" "LoadState: the race runs on .*/maps/Sprint.map" 1 120
+    wait_for "$DEBUG_LOG" "^Race started" 1 60
+    select_driver 3
+    wait_for "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
+    finish_text=$(grep -m 1 "^Finish at" "$DEBUG_LOG" | sed 's/^Finish at \([0-9:]*\),.*/\1/')
+    sleep 1
+    end_game "$how"
+    ended_and_check "$how" "$what"
+    grep -q "race over: rank" "$OGRE_LOG" && fail "$what: the results opened before the game was ended"
+    grep -q "Race left after the finish: results saved" "$OGRE_LOG" || fail "$what: the run was not saved on the way out"
+    table=$("$RACE_FILES" table "$TABLE") || fail "$what: the table does not read: $table"
+    # The run has no name: its field is empty.
+    [ "$(sed -n 2p <<<"$table" | cut -f 1,4)" = "1	$finish_text" ] || fail "$what: rank 1 is not the run of $finish_text: $table"
+    "$RACE_FILES" ghost "$TABLE.shadow" >/dev/null || fail "$what: no ghost beside rank 1"
+    grep -q "training samples written to .*speedtraining.data" "$DEBUG_LOG" || fail "$what: no training data written"
+    [ -s "$BIN_DIR/speedtraining.data" ] || fail "$what: no training file in the working folder"
+    echo "ok: $what"
+done
+echo "PASS"
