@@ -1,4 +1,4 @@
-// Time of one tile lightmap bake at 5 texels per unit: a tile-sized ground in a Bullet scene
+// Time of one tile lightmap bake at 5 texels per unit: a tile-sized ground in a physics scene
 // with a floor and a field of boxes around it, the light slanted as in a race.
 #include "HeadlessOgre.h"
 #include "LightMapMeshes.h"
@@ -26,14 +26,14 @@ void bakeTile(benchmark::State& state)
     PhysicBase physics(nullptr, nullptr, "/tmp/");
     nxOgre::scene* scene = physics.init();
     nxOgre::NxBoxShapeDesc box;
-    box.dimensions = btVector3(1.5f, 2.0f, 1.5f);
+    box.dimensions = nxOgre::NxVec3(1.5f, 2.0f, 1.5f);
     for (int row = 0; row < kBoxRows; ++row)
     {
         for (int column = 0; column < kBoxRows; ++column)
         {
             nxOgre::NxActorDesc desc;
             desc.shapes.push_back(&box);
-            desc.globalPose.position = btVector3((column - kBoxRows / 2) * kBoxSpacing, 2.0f,
+            desc.globalPose.position = nxOgre::NxVec3((column - kBoxRows / 2) * kBoxSpacing, 2.0f,
                                                  (row - kBoxRows / 2) * kBoxSpacing);
             scene->createActor(desc);
         }

@@ -44,7 +44,7 @@ void BM_FixedStepOneCarOnMesh(benchmark::State& state)
     nxOgre::NxActorDesc groundActor;
     groundActor.shapes = {&ground};
     scene->createActor(groundActor);
-    testcar::Car car = testcar::makeCar(*scene, "car", btVector3(0, 0.3f, 0));
+    testcar::Car car = testcar::makeCar(*scene, "car", nxOgre::NxVec3(0, 0.3f, 0));
     const nxOgre::FrameEvent step{testcar::kStep, testcar::kStep};
     for (int i = 0; i < 100; ++i)
         physics.frameStarted(step);
@@ -68,7 +68,7 @@ void BM_FixedStepRoadsterOnMesh(benchmark::State& state)
     nxOgre::NxActorDesc groundActor;
     groundActor.shapes = {&ground};
     drive.scene().createActor(groundActor);
-    drive.place(btVector3(0, 0.3f, 0));
+    drive.place(Ogre::Vector3(0, 0.3f, 0));
     drive.run(1.0f);
     // A wide circle at about 80 km/h, steered directly so the assist stays out of it.
     drive.inputs.digitalSteer = false;

@@ -2,17 +2,27 @@
 # files (sources and headers) and the libraries below it that it uses; the layer check then
 # refuses, before anything compiles, an include of a header from a library it may not use,
 # and any file under src/ that no library lists.
+#
+# A library may keep an outside library to itself (PRIVATE_LINKS): the libraries above are not
+# given its include folders, and the layer check refuses an include of one of its headers
+# anywhere but in the library's own sources and private headers (PRIVATE_HEADERS), which no
+# other library and none of the library's public headers may include.
 
 # quillmor_layer(<target> [EXECUTABLE] FILES <files relative to src/...>
-#                [USES <our libraries...>] [LINKS <outside libraries...>])
+#                [PRIVATE_HEADERS <headers only its own files include...>]
+#                [USES <our libraries...>] [LINKS <outside libraries...>]
+#                [PRIVATE_LINKS <outside libraries only its own files see...>])
 function(quillmor_layer target)
-  cmake_parse_arguments(LAYER "EXECUTABLE" "" "FILES;USES;LINKS" ${ARGN})
+  cmake_parse_arguments(LAYER "EXECUTABLE" "" "FILES;PRIVATE_HEADERS;USES;LINKS;PRIVATE_LINKS" ${ARGN})
   set(sources "")
-  foreach(file ${LAYER_FILES})
+  foreach(file ${LAYER_FILES} ${LAYER_PRIVATE_HEADERS})
     list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
   set(compiled ${LAYER_FILES})
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(LAYER_PRIVATE_LINKS AND (LAYER_EXECUTABLE OR NOT compiled))
+    message(FATAL_ERROR "${target}: only a library with sources keeps outside libraries to itself")
+  endif()
   if(LAYER_EXECUTABLE)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${LAYER_USES} ${LAYER_LINKS})
@@ -21,6 +31,8 @@ function(quillmor_layer target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${LAYER_USES} ${LAYER_LINKS})
+    # Still linked into what uses the library, but their compiles never see the headers.
+    target_link_libraries(${target} PRIVATE ${LAYER_PRIVATE_LINKS})
     add_dependencies(${target} quillmor_layer_check)
   else()
     add_library(${target} INTERFACE ${sources})
@@ -40,7 +52,18 @@ function(quillmor_layer target)
   list(REMOVE_DUPLICATES allowed)
   set_property(GLOBAL PROPERTY QUILLMOR_LAYER_ALLOWED_${target} ${allowed})
   set_property(GLOBAL APPEND PROPERTY QUILLMOR_LAYERS ${target})
-  set_property(GLOBAL PROPERTY QUILLMOR_LAYER_FILES_${target} ${LAYER_FILES})
+  set_property(GLOBAL PROPERTY QUILLMOR_LAYER_FILES_${target} ${LAYER_FILES} ${LAYER_PRIVATE_HEADERS})
+  set_property(GLOBAL PROPERTY QUILLMOR_LAYER_PRIVATE_${target} ${LAYER_PRIVATE_HEADERS})
+  # The include folders of the libraries kept private: their headers are this library's alone.
+  set(hidden "")
+  foreach(link ${LAYER_PRIVATE_LINKS})
+    get_target_property(folders ${link} INTERFACE_INCLUDE_DIRECTORIES)
+    if(NOT folders)
+      message(FATAL_ERROR "${target}: ${link} names no include folder to keep private")
+    endif()
+    list(APPEND hidden ${folders})
+  endforeach()
+  set_property(GLOBAL PROPERTY QUILLMOR_LAYER_HIDDEN_${target} ${hidden})
 endfunction()
 
 # Writes what the layers hold and may use, and checks every listed file's includes against it
@@ -52,11 +75,19 @@ function(quillmor_layer_check_setup)
   foreach(layer ${layers})
     get_property(allowed GLOBAL PROPERTY QUILLMOR_LAYER_ALLOWED_${layer})
     get_property(files GLOBAL PROPERTY QUILLMOR_LAYER_FILES_${layer})
+    get_property(private_headers GLOBAL PROPERTY QUILLMOR_LAYER_PRIVATE_${layer})
+    get_property(hidden GLOBAL PROPERTY QUILLMOR_LAYER_HIDDEN_${layer})
     string(REPLACE ";" " " allowed_text "${allowed}")
     string(APPEND manifest "layer ${layer} ${allowed_text}\n")
     foreach(file ${files})
       string(APPEND manifest "file ${layer} ${file}\n")
       list(APPEND depends ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+    foreach(file ${private_headers})
+      string(APPEND manifest "private ${layer} ${file}\n")
+    endforeach()
+    foreach(folder ${hidden})
+      string(APPEND manifest "hidden ${layer} ${folder}\n")
     endforeach()
   endforeach()
   # Every file there is, listed or not: one added to the folder makes the build look again, so

@@ -575,8 +575,8 @@ TEST_F(VegetationLoad, AHostileTracksNamesWriteNothingOutsideThePlayersFolder)
 float rayAtTree(PhysicBase& physics, const TreeRef& tree, float height, float length = 6.0f)
 {
     nxOgre::NxRay ray;
-    ray.orig = btVector3(tree.position.x - 3.0f, tree.position.y + height, tree.position.z);
-    ray.dir = btVector3(1, 0, 0);
+    ray.orig = nxOgre::NxVec3(tree.position.x - 3.0f, tree.position.y + height, tree.position.z);
+    ray.dir = nxOgre::NxVec3(1, 0, 0);
     nxOgre::NxRaycastHit hit;
     const bool hitSomething =
         physics.getScene()->raycastClosestShape(ray, nxOgre::NX_STATIC_SHAPES, hit, nxOgre::kAllShapeGroups, length);

@@ -4,6 +4,7 @@
 // step steer hold in the race scene's own physics world too.
 #include "RoadsterDrive.h"
 
+#include "physic/PhysicsConversions.h"
 #include "physic/Wheel.h"
 #include "platform/physics/NxActor.h"
 #include "platform/physics/NxTriangleMesh.h"
@@ -80,7 +81,7 @@ float brakingDistanceFromHundred(RoadsterDrive& drive)
 {
     drive.run(1.0f);
     EXPECT_TRUE(accelerateTo(drive, 100.0f));
-    const btVector3 start = drive.position();
+    const Ogre::Vector3 start = drive.position();
     drive.inputs = RoadsterDrive::Inputs();
     drive.inputs.brake = 1.0f;
     drive.run(10.0f, [&] { return drive.forwardKmh() > 0.5f; });
@@ -193,9 +194,9 @@ TEST(RoadsterDriving, OnTheKeysATapMovesTheCarAboutALaneAndAHeldKeyLocksSoon)
         drive.run(1.0f);
         ASSERT_TRUE(accelerateTo(drive, kmh));
         cruise(drive, kmh, 2.0f);
-        const btVector3 start = drive.position();
-        const btVector3 ahead = drive.velocity().normalized();
-        const btVector3 left(ahead.z(), 0.0f, -ahead.x());
+        const Ogre::Vector3 start = drive.position();
+        const Ogre::Vector3 ahead = drive.velocity().normalisedCopy();
+        const Ogre::Vector3 left(ahead.z, 0.0f, -ahead.x);
         float since = 0.0f;
         drive.run(kAnswer, [&] {
             drive.inputs.steer = since < kTap ? 1.0f : 0.0f;
@@ -203,7 +204,7 @@ TEST(RoadsterDriving, OnTheKeysATapMovesTheCarAboutALaneAndAHeldKeyLocksSoon)
             since += drive.stepSeconds();
             return true;
         });
-        const float sideways = (drive.position() - start).dot(left);
+        const float sideways = (drive.position() - start).dotProduct(left);
         std::printf("%.0f km/h: a %.1f s tap moves the car %.2f units sideways in %.0f s", kmh, kTap, sideways, kAnswer);
         EXPECT_GE(sideways, kFewest);
         EXPECT_LE(sideways, kMost);
@@ -255,9 +256,9 @@ TEST_P(RoadsterScenario, SteadyCorneringAtSixtyHoldsNearOneGWithoutSpinning)
     int samples = 0;
     drive.run(10.0f, [&] {
         drive.inputs.throttle = cruiseThrottle(drive, 60.0f);
-        const btVector3 forward = drive.vehicle().getBody()->getNxActor()->getGlobalPose().getBasis().getColumn(0);
-        const btVector3 velocity = drive.velocity();
-        const float sideslip = std::acos(std::clamp(forward.dot(velocity.normalized()), -1.0f, 1.0f));
+        const Ogre::Vector3 forward = toOgre(drive.vehicle().getBody()->getGlobalOrientation()) * Ogre::Vector3::UNIT_X;
+        const Ogre::Vector3 velocity = drive.velocity();
+        const float sideslip = std::acos(std::clamp(forward.dotProduct(velocity.normalisedCopy()), -1.0f, 1.0f));
         largestSideslip = std::max(largestSideslip, sideslip);
         if (drive.time() > 7.0f)
         {
@@ -335,9 +336,9 @@ TEST(RoadsterDriving, ResetLeavesTheCarAtRestWithoutDrift)
     accelerateTo(drive, 60.0f);
     drive.inputs.steer = 1.0f;
     drive.run(0.5f);
-    drive.place(btVector3(20, 0, 5));
+    drive.place(Ogre::Vector3(20, 0, 5));
     drive.run(2.0f);  // drops onto its springs
-    const btVector3 settled = drive.position();
+    const Ogre::Vector3 settled = drive.position();
     drive.run(10.0f);
     EXPECT_LT((drive.position() - settled).length(), 0.001f);
     EXPECT_LT(drive.velocity().length(), 0.01f);
@@ -364,11 +365,12 @@ TEST(RoadsterDriving, ParkedOnATenDegreeRampItHoldsInEveryDirection)
         nxOgre::NxActorDesc ground;
         ground.shapes = {&shape};
         ASSERT_NE(nullptr, drive.scene().createActor(ground));
-        const btQuaternion turn = btQuaternion(btVector3(0, 0, 1), slope) *
-                                  btQuaternion(btVector3(0, 1, 0), yawDegrees * static_cast<float>(M_PI) / 180.0f);
-        drive.place(btVector3(0, 0, 0), turn);
+        const Ogre::Quaternion turn =
+            Ogre::Quaternion(Ogre::Radian(slope), Ogre::Vector3::UNIT_Z) *
+            Ogre::Quaternion(Ogre::Radian(yawDegrees * static_cast<float>(M_PI) / 180.0f), Ogre::Vector3::UNIT_Y);
+        drive.place(Ogre::Vector3::ZERO, turn);
         drive.run(3.0f);
-        const btVector3 parked = drive.position();
+        const Ogre::Vector3 parked = drive.position();
         drive.run(10.0f);
         const float moved = (drive.position() - parked).length();
         std::printf("yaw %.0f deg on the ramp: moved %.3f mm in 10 s\n", yawDegrees, moved * 1000.0f);

@@ -94,8 +94,8 @@ protected:
     std::pair<float, std::string> cast(const Ogre::Vector3& from, const Ogre::Vector3& direction, float length)
     {
         nxOgre::NxRay ray;
-        ray.orig = btVector3(from.x, from.y, from.z);
-        ray.dir = btVector3(direction.x, direction.y, direction.z);
+        ray.orig = nxOgre::NxVec3(from.x, from.y, from.z);
+        ray.dir = nxOgre::NxVec3(direction.x, direction.y, direction.z);
         nxOgre::NxRaycastHit hit;
         if (!physics.getScene()->raycastClosestShape(ray, nxOgre::NX_STATIC_SHAPES, hit, nxOgre::kAllShapeGroups,
                                                      length) ||

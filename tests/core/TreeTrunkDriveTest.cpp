@@ -18,7 +18,6 @@
 #include "support/RaceTestScene.h"
 
 #include <OGRE/Ogre.h>
-#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +52,26 @@ const Approach kApproaches[] = {
 };
 const float kSpeedsKmh[] = {20.0f, 60.0f, 100.0f};
 
+// Told the contacts of every step: whether the car's body has touched a tree's actor.
+struct TreeTouch : nxOgre::customContactReporter
+{
+    bool onContact(nxOgre::body*, nxOgre::body*) override
+    {
+        const nxOgre::NxContactPair& pair = *currentPair;
+        const nxOgre::NxActor* other = pair.actors[0] == chassis   ? pair.actors[1]
+                                       : pair.actors[1] == chassis ? pair.actors[0]
+                                                                   : nullptr;
+        if (!other || other->getName().rfind("Trees", 0) != 0)
+            return false;
+        for (const nxOgre::NxContactPoint& point : pair.points)
+            touched = touched || point.separation < kTouching;
+        return true;
+    }
+
+    const nxOgre::NxActor* chassis = nullptr;
+    bool touched = false;
+};
+
 class TreeTrunkDriveTest : public ::testing::Test
 {
 protected:
@@ -62,31 +81,10 @@ protected:
         CarScene::prepareMedia();
     }
 
-    // The car's body touches a tree's actor.
-    static bool touchesTree(nxOgre::scene& physics, const Car& car)
-    {
-        btDispatcher* dispatcher = physics.getDynamicsWorld().getDispatcher();
-        const btCollisionObject* chassis = car.getVehicle()->getBody()->getNxActor()->getRigidBody();
-        for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
-        {
-            const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
-            const btCollisionObject* other = manifold->getBody0() == chassis ? manifold->getBody1()
-                                             : manifold->getBody1() == chassis ? manifold->getBody0()
-                                                                               : nullptr;
-            const auto* actor = other ? static_cast<const nxOgre::NxActor*>(other->getUserPointer()) : nullptr;
-            if (!actor || actor->getName().rfind("Trees", 0) != 0)
-                continue;
-            for (int p = 0; p < manifold->getNumContacts(); ++p)
-                if (manifold->getContactPoint(p).getDistance() < kTouching)
-                    return true;
-        }
-        return false;
-    }
-
     static Ogre::Vector3 position(const Car& car)
     {
-        const btVector3 p = car.getVehicle()->getBody()->getGlobalPosition();
-        return Ogre::Vector3(p.x(), p.y(), p.z());
+        const nxOgre::NxVec3 p = car.getVehicle()->getBody()->getGlobalPosition();
+        return Ogre::Vector3(p.x, p.y, p.z);
     }
 
     // The fastest forward (or, all turning backwards, the slowest backward) rpm of the driven wheels.
@@ -112,6 +110,7 @@ protected:
         const std::string what = std::string(Loader::treeKinds().at(kind).mesh) + ", " + approach.name + " at " +
                                  std::to_string(static_cast<int>(speedKmh)) + " km/h";
         SCOPED_TRACE(what);
+        TreeTouch touch;  // outlives the scene that tells it
         CarScene scene;
         scene.loadTerrain(65, 1000.0f, 2.0f * kGround, [](unsigned, unsigned) { return 0.5f; });
         GeometryPager pager{nullptr, 50.0f};
@@ -129,6 +128,8 @@ protected:
         const std::unique_ptr<CarDesc> desc = CarScene::roadster();
         std::unique_ptr<Car> car = scene.makeCar(*desc, kTree - forward * kRunUp - left * approach.offset,
                                                  Ogre::Quaternion(heading, Ogre::Vector3::UNIT_Y));
+        touch.chassis = car->getVehicle()->getBody()->getNxActor();
+        scene.physicsScene().addContactReporter(&touch);
         scene.run(*car, 0.5f);
         car->setRollingSpeed(speedKmh);
         car->setThrottle(1.0f);
@@ -136,15 +137,15 @@ protected:
         int pressed = 0;
         const float arrival = kRunUp / (speedKmh / 3.6f) + 2.0f;  // seconds, with time to spare
         scene.run(*car, arrival + kPressSeconds, [&] {
-            if (touchedAt < 0.0f && touchesTree(scene.physicsScene(), *car))
+            if (touchedAt < 0.0f && touch.touched)
                 touchedAt = fromTrunk(*car);
             return touchedAt < 0.0f || ++pressed < static_cast<int>(kPressSeconds / CarScene::kStep);
         });
         ASSERT_GE(touchedAt, 0.0f) << "the car never touched the trunk";
 
         // Away from the trunk: backwards when it is ahead of the car, forwards when behind.
-        const btQuaternion q = car->getVehicle()->getBody()->getGlobalOrientation();
-        const Ogre::Vector3 nose = Ogre::Quaternion(q.w(), q.x(), q.y(), q.z()) * Ogre::Vector3::UNIT_X;
+        const nxOgre::NxQuat q = car->getVehicle()->getBody()->getGlobalOrientation();
+        const Ogre::Vector3 nose = Ogre::Quaternion(q.w, q.x, q.y, q.z) * Ogre::Vector3::UNIT_X;
         const bool trunkAhead = nose.dotProduct(kTree - position(*car)) > 0.0f;
         const float spinRpm = drivenWheelRpm(*car);
         car->setThrottle(trunkAhead ? 0.0f : 1.0f);

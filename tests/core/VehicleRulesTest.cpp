@@ -3,6 +3,7 @@
 // limit, the steering assist, the heading angle; and the wheel's own steps.
 #include "RoadsterDrive.h"
 
+#include "physic/PhysicsConversions.h"
 #include "platform/physics/NxWheelShape.h"
 #include "platform/physics/convexShape.h"
 #include "platform/physics/scene.h"
@@ -25,10 +26,10 @@ struct VehicleRules : ::testing::Test
     void SetUp() override { drive.run(1.0f); }
 
     // Makes the vehicle read this chassis velocity (world frame) as its current and previous state.
-    void moveAt(const btVector3& velocity)
+    void moveAt(const nxOgre::NxVec3& velocity)
     {
         v.getBody()->setLinearVelocity(velocity);
-        v.getBody()->getNxActor()->setAngularVelocity(btVector3(0, 0, 0));
+        v.getBody()->getNxActor()->setAngularVelocity(nxOgre::NxVec3(0, 0, 0));
         v.storeState();
         v.storeState();
     }
@@ -80,9 +81,9 @@ TEST_F(VehicleRules, BeforeCompletionAStepOnlyUpdatesTheDirections)
                             0);
     nxOgre::shapeGroup shapes;
     shapes.add(std::make_unique<nxOgre::convexShape>(box));
-    const btQuaternion quarterLeft(btVector3(0, 1, 0), static_cast<float>(M_PI) / 2);
+    const Ogre::Quaternion quarterLeft(Ogre::Radian(static_cast<float>(M_PI) / 2), Ogre::Vector3::UNIT_Y);
     VehicleSR bare("Bare", &drive.scene(), v.getBodyNode()->getCreator(), "RoadsterHull.mesh", shapes, 100,
-                   nxOgre::pose(btVector3(30, 2, 30), quarterLeft));
+                   nxOgre::pose(nxOgre::NxVec3(30, 2, 30), toPhysics(quarterLeft)));
     bare.onPhysicStep(0.01f);
     EXPECT_FALSE(bare.isComplete());
     EXPECT_NEAR(0.0f, bare.getHeading2D(true).x, 1e-5f);
@@ -92,7 +93,7 @@ TEST_F(VehicleRules, BeforeCompletionAStepOnlyUpdatesTheDirections)
 
 TEST_F(VehicleRules, BrakingNearStandstillReversesAndThrottleEndsIt)
 {
-    moveAt(btVector3(0.3f, 0, 0));
+    moveAt(nxOgre::NxVec3(0.3f, 0, 0));
     v.setBrake(1.0f, false);
     EXPECT_FLOAT_EQ(0.0f, v.getBrake());
     EXPECT_TRUE(v.isReverse());
@@ -110,7 +111,7 @@ TEST_F(VehicleRules, BrakingNearStandstillReversesAndThrottleEndsIt)
     for (const Case& c : {Case{-2.0f, 1.0f, true}, Case{-0.2f, 0.0f, false}})
     {
         SCOPED_TRACE(c.speed);
-        moveAt(btVector3(c.speed, 0, 0));
+        moveAt(nxOgre::NxVec3(c.speed, 0, 0));
         v.setBrake(1.0f, false);  // (re-)enter reverse
         if (!v.isReverse())
             v.setBrake(1.0f, false);
@@ -119,7 +120,7 @@ TEST_F(VehicleRules, BrakingNearStandstillReversesAndThrottleEndsIt)
         EXPECT_EQ(c.reverseAfter, v.isReverse());
     }
     // Rolling backwards faster than 5 with no pedal selects reverse by itself.
-    moveAt(btVector3(-6.0f, 0, 0));
+    moveAt(nxOgre::NxVec3(-6.0f, 0, 0));
     v.setThrottle(1.0f);  // leaves reverse: rolling back with throttle brakes, not ends
     v.setThrottle(0.0f);
     v.setBrake(0.0f, false);
@@ -139,7 +140,7 @@ TEST_F(VehicleRules, RollingWithoutPedalsBrakesGentlyOnlyAboveTen)
         SCOPED_TRACE(c.speed);
         v.setThrottle(0.0f);
         v.setBrake(0.0f, true);
-        moveAt(btVector3(c.speed, 0, 0));
+        moveAt(nxOgre::NxVec3(c.speed, 0, 0));
         v.onPhysicStep(0.01f);
         for (const auto& wheel : v.getWheels())
             EXPECT_FLOAT_EQ(c.torque, wheel->getBrakeTorque());
@@ -152,7 +153,7 @@ TEST_F(VehicleRules, RollingWithoutPedalsBrakesGentlyOnlyAboveTen)
 TEST_F(VehicleRules, LargeSlipStartsTheSlideModeAndTheParkBrakeKeepsIt)
 {
     // Pushed sideways at 7 units/s: the tyres slip more than 6.
-    v.getBody()->setLinearVelocity(btVector3(0, 0, 7.0f));
+    v.getBody()->setLinearVelocity(nxOgre::NxVec3(0, 0, 7.0f));
     drive.step();
     drive.step();
     EXPECT_TRUE(v.isHandbrake());
@@ -172,11 +173,10 @@ TEST_F(VehicleRules, LargeSlipStartsTheSlideModeAndTheParkBrakeKeepsIt)
 TEST_F(VehicleRules, WeightShiftIsLimitedToEightTenths)
 {
     const Ogre::Vector3 base = v.getCenterOfMass();
-    moveAt(btVector3(0, 0, 0));
-    v.getBody()->setLinearVelocity(btVector3(30, 0, 0));
+    moveAt(nxOgre::NxVec3(0, 0, 0));
+    v.getBody()->setLinearVelocity(nxOgre::NxVec3(30, 0, 0));
     v.onPhysicStep(0.01f);
-    const btVector3 centre = v.getBody()->getNxActor()->getCMassLocalPosition();
-    const Ogre::Vector3 shift = Ogre::Vector3(centre.x(), centre.y(), centre.z()) - base;
+    const Ogre::Vector3 shift = toOgre(v.getBody()->getNxActor()->getCMassLocalPosition()) - base;
     EXPECT_NEAR(VehicleSR::kMaxWeightShift, shift.length(), 1e-4f);
     EXPECT_LT(shift.x, -0.79f) << "speeding up moves the weight back";
 }
@@ -184,12 +184,12 @@ TEST_F(VehicleRules, WeightShiftIsLimitedToEightTenths)
 TEST_F(VehicleRules, TheAssistSteersTowardsTheTravelOnlyWhenLeftAlone)
 {
     // The nose points 10° left of the travel (+x): the assist steers right, towards it.
-    const btQuaternion noseLeft(btVector3(0, 1, 0), 10.0f * static_cast<float>(M_PI) / 180.0f);
-    drive.place(btVector3(0, 0, 0), noseLeft);
+    const Ogre::Quaternion noseLeft(Ogre::Radian(10.0f * static_cast<float>(M_PI) / 180.0f), Ogre::Vector3::UNIT_Y);
+    drive.place(Ogre::Vector3::ZERO, noseLeft);
     drive.run(1.0f);
     auto slideAt = [&](float speed) {
-        v.getBody()->setLinearVelocity(btVector3(speed, 0, 0));
-        v.getBody()->getNxActor()->setAngularVelocity(btVector3(0, 0, 0));
+        v.getBody()->setLinearVelocity(nxOgre::NxVec3(speed, 0, 0));
+        v.getBody()->getNxActor()->setAngularVelocity(nxOgre::NxVec3(0, 0, 0));
         for (const auto& wheel : v.getWheels())
             wheel->getShape()->setAxleSpeed(speed / wheel->getRadius());
         v.onPhysicStep(0.01f);
@@ -276,7 +276,7 @@ TEST_F(VehicleRules, WheelTyresFollowSurfaceAndHandbrake)
     }
 
     // Lifted off the ground the wheel keeps its tyres, reports friction 1 and hangs at full travel.
-    v.getBody()->setGlobalPosition(btVector3(0, 5, 0));
+    v.getBody()->setGlobalPosition(nxOgre::NxVec3(0, 5, 0));
     drive.step();
     EXPECT_FALSE(wheel.hasContact());
     EXPECT_EQ(nullptr, wheel.getContactData());

@@ -1,4 +1,4 @@
-// Lightmaps baked in a real Bullet scene: a ground with a box standing on it, lit from
+// Lightmaps baked in a real physics scene: a ground with a box standing on it, lit from
 // above and along the ground.
 #include "HeadlessOgre.h"
 #include "LightMapMeshes.h"
@@ -24,10 +24,10 @@ protected:
     {
         HeadlessOgre::root();
         scene = physics.init();  // with its floor: the plane y = 0
-        box.dimensions = btVector3(kBoxHalfWidth, kBoxHeight / 2, kBoxHalfWidth);
+        box.dimensions = nxOgre::NxVec3(kBoxHalfWidth, kBoxHeight / 2, kBoxHalfWidth);
         nxOgre::NxActorDesc desc;
         desc.shapes.push_back(&box);
-        desc.globalPose.position = btVector3(0, kBoxHeight / 2, 0);
+        desc.globalPose.position = nxOgre::NxVec3(0, kBoxHeight / 2, 0);
         ASSERT_NE(nullptr, scene->createActor(desc));
     }
 

@@ -26,8 +26,8 @@ struct CarContactSoundsTest : ::testing::Test
     world physics{0, 1, ""};
     scene* sc = testcar::makeGameScene(physics);
     convexShape hull = boxHull(0.5f);
-    body* car = sc->createBody("car", hull, 1000.0f, pose(btVector3(0, 3, 0)));
-    body* other = sc->createBody("crate", hull, 10.0f, pose(btVector3(20, 3, 0)));
+    body* car = sc->createBody("car", hull, 1000.0f, pose(NxVec3(0, 3, 0)));
+    body* other = sc->createBody("crate", hull, 10.0f, pose(NxVec3(20, 3, 0)));
     FakeSoundBase sounds;
     CarContactSounds reporter{car, &sounds};
     SoundFilePtr soft = sounds.create3DSound("crash_light.ogg", false, "SoundEffects");
@@ -44,7 +44,7 @@ struct CarContactSoundsTest : ::testing::Test
     NxContactPair pair(float force) const
     {
         NxContactPair contact;
-        contact.sumNormalForce = btVector3(0, force, 0);
+        contact.sumNormalForce = NxVec3(0, force, 0);
         contact.points.emplace_back();
         return contact;
     }

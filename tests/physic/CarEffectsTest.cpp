@@ -44,7 +44,7 @@ struct Effects
 };
 
 // A static box of half extents size at centre, of the scene's default material.
-void addBox(nxOgre::scene& scene, const btVector3& centre, const btVector3& size)
+void addBox(nxOgre::scene& scene, const nxOgre::NxVec3& centre, const nxOgre::NxVec3& size)
 {
     nxOgre::NxBoxShapeDesc box;
     box.dimensions = size;
@@ -185,7 +185,7 @@ TEST_F(CarEffectsTest, OnTheTerrainTheTyresMakeNoMarksButRoll)
     // A flat terrain 5 units up: every wheel contact is the terrain's material.
     scene.loadTerrain(65, 1000.0f, 10.0f, [](unsigned, unsigned) { return 0.5f; });
     makeCar(Ogre::Vector3(500, 0, 500));
-    EXPECT_NEAR(5.8f, car->getVehicle()->getBody()->getGlobalPosition().y(), 1e-3f)
+    EXPECT_NEAR(5.8f, car->getVehicle()->getBody()->getGlobalPosition().y, 1e-3f)
         << "set 0.8 above the highest ground around its position";
     ASSERT_TRUE(accelerateTo(60.0f));
     bool rolling = false;
@@ -201,7 +201,7 @@ TEST_F(CarEffectsTest, ACrashIsHeardWithTheSoundOfItsForce)
 {
     SoundBase& sounds = *SoundManager::getInstance()->getSoundBase();
     // A wall across the road 40 units ahead.
-    addBox(scene.physicsScene(), btVector3(150, 2, 100), btVector3(1, 2, 20));
+    addBox(scene.physicsScene(), nxOgre::NxVec3(150, 2, 100), nxOgre::NxVec3(1, 2, 20));
     makeCar(Ogre::Vector3(100, 0, 100));
     ASSERT_EQ(2u, car->getCarCrashSounds().size());
     const SoundFilePtr light = car->getCarCrashSounds()[0]->getSound();
@@ -224,11 +224,11 @@ TEST_F(CarEffectsTest, UnderCoverTheCarFadesToShade)
     scene.run(*car, 0.5f);
     EXPECT_FLOAT_EQ(1.0f, car->getShade());
     // A roof over the back probe and the centre only: still in the open.
-    addBox(scene.physicsScene(), btVector3(99.5f, 6, 100), btVector3(1.0f, 0.2f, 3));
+    addBox(scene.physicsScene(), nxOgre::NxVec3(99.5f, 6, 100), nxOgre::NxVec3(1.0f, 0.2f, 3));
     scene.run(*car, 0.5f);
     EXPECT_FLOAT_EQ(1.0f, car->getShade());
     // A bridge over the whole car: dark within about 0.2 s at rest.
-    addBox(scene.physicsScene(), btVector3(100, 8, 100), btVector3(4, 0.2f, 3));
+    addBox(scene.physicsScene(), nxOgre::NxVec3(100, 8, 100), nxOgre::NxVec3(4, 0.2f, 3));
     scene.run(*car, 0.1f);
     EXPECT_GT(car->getShade(), 0.0f);
     EXPECT_LT(car->getShade(), 1.0f);

@@ -34,8 +34,8 @@ struct CarTest : ::testing::Test
 
 TEST_F(CarTest, StandsAtItsStartPoseAndTheSettersClampTheirInputs)
 {
-    const btVector3 at = car->getVehicle()->getBody()->getGlobalPosition();
-    EXPECT_EQ(Ogre::Vector3(100, 0.8f, 100), Ogre::Vector3(at.x(), at.y(), at.z())) << "0.8 above the flat ground";
+    const nxOgre::NxVec3 at = car->getVehicle()->getBody()->getGlobalPosition();
+    EXPECT_EQ(Ogre::Vector3(100, 0.8f, 100), Ogre::Vector3(at.x, at.y, at.z)) << "0.8 above the flat ground";
     EXPECT_EQ(4u, car->getWheels().size());
     EXPECT_EQ(4u, car->getEngineSounds().size());
 

@@ -124,7 +124,7 @@ TEST_F(MeshFixture, EachSubMeshGivesItsTrianglesItsMaterial)
     {
         nxOgre::NxRaycastHit hit;
         ASSERT_TRUE(scene->raycastClosestShape(nxOgre::NxRay{{c.x, 5, 0.5f}, {0, -1, 0}}, nxOgre::NX_ALL_SHAPES, hit));
-        EXPECT_NEAR(hit.worldImpact.y(), 1.0f, 1e-4f);
+        EXPECT_NEAR(hit.worldImpact.y, 1.0f, 1e-4f);
         EXPECT_EQ(hit.materialIndex, c.surface->getMaterialIndex()) << c.x;
     }
     EXPECT_FALSE(scene->raycastAnyShape(nxOgre::NxRay{{2.5f, 5, 0}, {0, -1, 0}}, nxOgre::NX_ALL_SHAPES))
@@ -211,7 +211,7 @@ TEST_F(MeshFixture, AShapeMadeLikeAnotherSharesItsTrianglesAndKeepsItsOwnPoints)
         ASSERT_NE(actor, nullptr);
         nxOgre::NxRaycastHit hit;
         ASSERT_TRUE(scene->raycastClosestShape(nxOgre::NxRay{{0.5f, 9, 0.2f}, {0, -1, 0}}, nxOgre::NX_ALL_SHAPES, hit));
-        EXPECT_NEAR(hit.worldImpact.y(), 3.0f, 1e-4f);
+        EXPECT_NEAR(hit.worldImpact.y, 3.0f, 1e-4f);
         EXPECT_EQ(hit.materialIndex, grass->getMaterialIndex());
         scene->releaseActor(actor);
     }

@@ -34,7 +34,7 @@ struct PagingFixture : ::testing::Test
     nxOgre::scene* scene = physics.init();
     nxOgre::NxBoxShapeDesc block;  // one small block per registered cell
 
-    PagingFixture() { block.dimensions = btVector3(1, 1, 1); }
+    PagingFixture() { block.dimensions = nxOgre::NxVec3(1, 1, 1); }
 
     // Registers one block in every cell of the square x0..x1, z0..z1.
     void fillCells(unsigned x0, unsigned x1, unsigned z0, unsigned z1)
@@ -66,7 +66,7 @@ struct PagingFixture : ::testing::Test
     {
         scene->hasGravity(false);
         nxOgre::NxSphereShapeDesc ball;
-        return scene->createBody("ball", BorrowedShape(ball), 1.0f, nxOgre::pose(btVector3(at.x, at.y, at.z)));
+        return scene->createBody("ball", BorrowedShape(ball), 1.0f, nxOgre::pose(nxOgre::NxVec3(at.x, at.y, at.z)));
     }
 };
 }
@@ -117,7 +117,7 @@ TEST_F(PagingFixture, NamesAreGeneratedAndTheFirstRegistrationStays)
     EXPECT_EQ(second, "SRPhysicBase_StaticShape_1");
 
     nxOgre::NxBoxShapeDesc other;
-    other.dimensions = btVector3(3, 3, 3);
+    other.dimensions = nxOgre::NxVec3(3, 3, 3);
     std::string same = "tile";
     physics.addStaticShape(same, &block, cellCentre(2, 2));
     physics.addStaticShape(same, &other, cellCentre(5, 5));  // ignored
@@ -139,7 +139,7 @@ TEST_F(PagingFixture, CellsAroundAMovingBodyLoadAndTheRestUnload)
 
     // Move two cells along x: the old block goes, the new one comes, in the update of a frame
     // that steps.
-    ball->setGlobalPosition(btVector3(cellCentre(12, 10).x, 20, cellCentre(12, 10).z));
+    ball->setGlobalPosition(nxOgre::NxVec3(cellCentre(12, 10).x, 20, cellCentre(12, 10).z));
     physics.resume();
     physics.frameTimesMs.push_back(5);
     physics.update();
@@ -150,7 +150,7 @@ TEST_F(PagingFixture, CellsAroundAMovingBodyLoadAndTheRestUnload)
     EXPECT_EQ(physics.getPagedActorCount(), 9u);
 
     // At the edge of the registrations only the cells that hold something load.
-    ball->setGlobalPosition(btVector3(cellCentre(15, 15).x, 20, cellCentre(15, 15).z));
+    ball->setGlobalPosition(nxOgre::NxVec3(cellCentre(15, 15).x, 20, cellCentre(15, 15).z));
     physics.pagingUpdate();
     EXPECT_EQ(loadedCells(), (std::set<unsigned>{cellIndex(14, 14), cellIndex(15, 14), cellIndex(14, 15),
                                                  cellIndex(15, 15)}));
@@ -192,15 +192,16 @@ TEST_F(PagingFixture, StaticActorsPageToo)
 {
     nxOgre::NxActorDesc trunk;
     trunk.shapes = {&block};
-    trunk.globalPose.position = btVector3(cellCentre(7, 7).x, 1, cellCentre(7, 7).z);
+    trunk.globalPose.position = nxOgre::NxVec3(cellCentre(7, 7).x, 1, cellCentre(7, 7).z);
     trunk.name = "what the caller called it";
     physics.addStaticActor("palm", trunk, cellCentre(7, 7));
     physics.setPaging(false);
     EXPECT_EQ(loadedCells(), std::set<unsigned>{cellIndex(7, 7)});
     nxOgre::NxRaycastHit hit;
-    ASSERT_TRUE(scene->raycastClosestShape(nxOgre::NxRay{btVector3(trunk.globalPose.position) + btVector3(0, 10, 0), {0, -1, 0}},
+    const nxOgre::NxVec3& trunkAt = trunk.globalPose.position;
+    ASSERT_TRUE(scene->raycastClosestShape(nxOgre::NxRay{{trunkAt.x, trunkAt.y + 10, trunkAt.z}, {0, -1, 0}},
                                            nxOgre::NX_STATIC_SHAPES, hit));
-    EXPECT_NEAR(hit.worldImpact.y(), 2.0f, 1e-4f);
+    EXPECT_NEAR(hit.worldImpact.y, 2.0f, 1e-4f);
     EXPECT_EQ(hit.actor->getGroup(), scene->findGroupIndex("static"));
     EXPECT_EQ(hit.actor->getName(), "palm") << "the stored name, not the description's, names the actor";
 
@@ -222,15 +223,15 @@ TEST_F(PagingFixture, BoxComesToRestOnAPagedMesh)
     physics.addStaticShape(name, &meshShape, cellCentre(8, 8));
 
     nxOgre::NxBoxShapeDesc box;
-    box.dimensions = btVector3(0.5f, 0.5f, 0.5f);
+    box.dimensions = nxOgre::NxVec3(0.5f, 0.5f, 0.5f);
     const BorrowedShape boxShape(box);
     const Ogre::Vector3 start = cellCentre(8, 8, 3.6f);
-    nxOgre::body* crate = scene->createBody("crate", boxShape, 10.0f, nxOgre::pose(btVector3(start.x, start.y, start.z)));
+    nxOgre::body* crate = scene->createBody("crate", boxShape, 10.0f, nxOgre::pose(nxOgre::NxVec3(start.x, start.y, start.z)));
     physics.setPaging(true);
     physics.resume();
     physics.setFixedFrame(true);
     physics.update();
-    EXPECT_NEAR(crate->getGlobalPosition().y(), 3.5f, 0.01f);
+    EXPECT_NEAR(crate->getGlobalPosition().y, 3.5f, 0.01f);
     EXPECT_TRUE(physics.isCellLoaded(cellIndex(8, 8)));
 }
 

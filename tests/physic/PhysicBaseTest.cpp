@@ -163,14 +163,14 @@ TEST_F(LoopFixture, ListenersSeeTheWorldAfterTheStep)
     desc.dynamic = true;
     desc.mass = 1;
     desc.shapes = {&ball};
-    desc.globalPose.position = btVector3(100, 50, 100);
+    desc.globalPose.position = nxOgre::NxVec3(100, 50, 100);
     nxOgre::NxActor* actor = physics.getScene()->createActor(desc);
     ASSERT_NE(actor, nullptr);
     struct HeightProbe : PhysicListener
     {
         nxOgre::NxActor* actor;
         std::vector<float> heights;
-        void onPhysicStep(float) override { heights.push_back(actor->getGlobalPosition().y()); }
+        void onPhysicStep(float) override { heights.push_back(actor->getGlobalPosition().y); }
     } probe;
     probe.actor = actor;
     physics.addListener(&probe);
@@ -191,7 +191,7 @@ TEST(PhysicBaseInit, MakesTheSceneItsFloorAndItsLog)
         nxOgre::scene* scene = physics.init();
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(scene->getName(), "DefaultScene");
-        EXPECT_NEAR(scene->getGravity().y(), -14.80665f, 1e-6f);
+        EXPECT_NEAR(scene->getGravity().y, -14.80665f, 1e-6f);
         const nxOgre::material* standard = scene->findMaterial("Default");
         ASSERT_NE(standard, nullptr);
         EXPECT_EQ(standard->getBounce(), 0.5f);

@@ -1,18 +1,18 @@
 // The crossing between the engine's and the physics layer's vectors, rotations and poses:
-// the engine and Bullet must agree on where a rotation takes a point.
+// the engine and the physics must agree on where a rotation takes a point.
 #include "physic/PhysicsConversions.h"
+#include "platform/physics/world.h"
 
-#include <LinearMath/btTransform.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-TEST(PhysicsConversions, TheEngineAndBulletAgreeOnRotationsAndPoses)
+TEST(PhysicsConversions, TheEngineAndThePhysicsAgreeOnRotationsAndPoses)
 {
     struct Case
     {
         const char* name;
-        btVector3 axis;
+        Ogre::Vector3 axis;
         float angleRad;
     };
     const Case cases[] = {
@@ -20,28 +20,30 @@ TEST(PhysicsConversions, TheEngineAndBulletAgreeOnRotationsAndPoses)
         {"tilt about x", {1, 0, 0}, 0.3f},
         {"oblique", {1, 2, -3}, -2.0f},
     };
-    const btVector3 local(1.5f, -0.5f, 2.0f), origin(10, -2, 7);
+    const Ogre::Vector3 local(1.5f, -0.5f, 2.0f), origin(10, -2, 7);
+    nxOgre::world physics(0, 1, "");
+    nxOgre::scene* scene = physics.createScene("DefaultScene");
+    // A small ball off the actor's origin: the physics puts the actor's centre of mass on it.
+    nxOgre::NxSphereShapeDesc ball;
+    ball.radius = 0.1f;
+    ball.localPose.position = toPhysics(local);
     for (const Case& c : cases)
     {
-        const btQuaternion turn(c.axis.normalized(), c.angleRad);
-        const btVector3 expected = btTransform(turn, origin) * local;
+        const Ogre::Quaternion turn(Ogre::Radian(c.angleRad), c.axis.normalisedCopy());
+        const Ogre::Vector3 expected = turn * local + origin;
+        nxOgre::NxActorDesc desc;
+        desc.dynamic = true;
+        desc.mass = 1.0f;
+        desc.shapes = {&ball};
+        desc.globalPose = nxOgre::NxPose(toPhysics(origin), toPhysics(turn));
+        nxOgre::NxActor* actor = scene->createActor(desc);
+        ASSERT_NE(actor, nullptr) << c.name;
 
-        const Ogre::Vector3 rotated = toOgre(nxOgre::NxQuat(turn)) * Ogre::Vector3(1.5f, -0.5f, 2.0f);
-        const btVector3 bulletRotated = quatRotate(turn, local);
-        EXPECT_NEAR(rotated.x, bulletRotated.x(), 1e-5f) << c.name;
-        EXPECT_NEAR(rotated.y, bulletRotated.y(), 1e-5f) << c.name;
-        EXPECT_NEAR(rotated.z, bulletRotated.z(), 1e-5f) << c.name;
-
-        const Ogre::Vector3 placed = toWorld(nxOgre::NxPose(btTransform(turn, origin)), toOgre(nxOgre::NxVec3(local)));
-        EXPECT_NEAR(placed.x, expected.x(), 1e-4f) << c.name;
-        EXPECT_NEAR(placed.y, expected.y(), 1e-4f) << c.name;
-        EXPECT_NEAR(placed.z, expected.z(), 1e-4f) << c.name;
-
-        // There and back: from the engine to Bullet's types and home again.
-        const Ogre::Quaternion engineTurn = toOgre(nxOgre::NxQuat(turn));
-        const btQuaternion back = toPhysics(engineTurn);
-        EXPECT_NEAR(std::fabs(back.dot(turn)), 1.0f, 1e-6f) << c.name;
-        const btTransform pose = nxOgre::NxPose(toPhysics(Ogre::Vector3(10, -2, 7)), toPhysics(engineTurn));
-        EXPECT_NEAR((pose * local - expected).length(), 0.0f, 1e-4f) << c.name;
+        // Where the physics placed the point, read back in the engine's types.
+        EXPECT_NEAR((toOgre(actor->getCMassGlobalPosition()) - expected).length(), 0.0f, 1e-4f) << c.name;
+        EXPECT_NEAR((toWorld(actor->getGlobalPose(), local) - expected).length(), 0.0f, 1e-4f) << c.name;
+        // There and back: the engine's rotation through the physics and home again.
+        EXPECT_NEAR(std::fabs(toOgre(actor->getGlobalOrientationQuat()).Dot(turn)), 1.0f, 1e-6f) << c.name;
+        scene->releaseActor(actor);
     }
 }

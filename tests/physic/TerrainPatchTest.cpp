@@ -130,9 +130,9 @@ TEST(TerrainPatchShape, GridTrianglesAndMeshOwnership)
     // The first triangle faces up (+y) with rows along x.
     const auto& p = mesh->getPoints();
     const auto& t = mesh->getTriangles();
-    const btVector3 a(p[t[0] * 3], p[t[0] * 3 + 1], p[t[0] * 3 + 2]), b(p[t[1] * 3], p[t[1] * 3 + 1], p[t[1] * 3 + 2]),
+    const Ogre::Vector3 a(p[t[0] * 3], p[t[0] * 3 + 1], p[t[0] * 3 + 2]), b(p[t[1] * 3], p[t[1] * 3 + 1], p[t[1] * 3 + 2]),
         c(p[t[2] * 3], p[t[2] * 3 + 1], p[t[2] * 3 + 2]);
-    EXPECT_GT((b - a).cross(c - a).y(), 0.0f);
+    EXPECT_GT((b - a).crossProduct(c - a).y, 0.0f);
 
     {
         const nxOgre::NxMeshShapeTerrain copy(*patch);
@@ -187,11 +187,11 @@ TEST_F(TerrainPhysicsFixture, RaysMeetEverySampleOfTheTerrain)
             // A hair inside the page at its far edges, where the ray would pass the last triangle's edge.
             const float x = std::min(column * 10.0f, 319.99f), z = std::min(row * 10.0f, 319.99f);
             nxOgre::NxRay ray;
-            ray.orig = btVector3(x, 100.0f, z);
+            ray.orig = nxOgre::NxVec3(x, 100.0f, z);
             nxOgre::NxRaycastHit hit;
             ASSERT_TRUE(scene->raycastClosestShape(ray, nxOgre::NX_STATIC_SHAPES, hit)) << column << ", " << row;
             const float expected = terrain.getHeightData()[row * 33 + column] * 40.0f;
-            ASSERT_NEAR(hit.worldImpact.y(), expected, 0.02f) << column << ", " << row;
+            ASSERT_NEAR(hit.worldImpact.y, expected, 0.02f) << column << ", " << row;
         }
 }
 
@@ -234,7 +234,7 @@ TEST_F(TerrainPhysicsFixture, SphereComesToRestOnTheSlopeEverywhere)
         };
         const float dropHeight = terrain.getHeight(drop.x, drop.z) + 3.0f;
         nxOgre::body* ball = scene->createBody(drop.where, Single(sphere), 1.0f,
-                                               nxOgre::pose(btVector3(drop.x, dropHeight, drop.z)));
+                                               nxOgre::pose(nxOgre::NxVec3(drop.x, dropHeight, drop.z)));
         ASSERT_NE(ball, nullptr);
         ball->setAngularDamping(1.0f);  // slides to rest rather than rolling away
         balls.push_back(ball);
@@ -245,11 +245,11 @@ TEST_F(TerrainPhysicsFixture, SphereComesToRestOnTheSlopeEverywhere)
     const float lift = kRadius * std::sqrt(1.0f + kRiseX * kRiseX + kRiseZ * kRiseZ);
     for (size_t i = 0; i < balls.size(); ++i)
     {
-        const btVector3 centre = balls[i]->getGlobalPosition();
+        const nxOgre::NxVec3 centre = balls[i]->getGlobalPosition();
         SCOPED_TRACE(drops[i].where);
-        EXPECT_NEAR(centre.x(), drops[i].x, 0.5f) << "it stayed where it fell";
-        EXPECT_NEAR(centre.z(), drops[i].z, 0.5f);
-        EXPECT_NEAR(centre.y(), terrain.getHeight(centre.x(), centre.z()) + lift, 0.05f);
+        EXPECT_NEAR(centre.x, drops[i].x, 0.5f) << "it stayed where it fell";
+        EXPECT_NEAR(centre.z, drops[i].z, 0.5f);
+        EXPECT_NEAR(centre.y, terrain.getHeight(centre.x, centre.z) + lift, 0.05f);
     }
     EXPECT_LT(physics.getPagedActorCount(), manager.getPatchCount()) << "only patches near the balls exist";
 }

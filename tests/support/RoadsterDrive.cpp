@@ -9,13 +9,13 @@
 #include "physic/Car.h"
 #include "physic/PhysicBase.h"
 #include "physic/PhysicListener.h"
+#include "physic/PhysicsConversions.h"
 #include "physic/RaceMaterials.h"
 #include "platform/physics/NxShapeDesc.h"
 #include "platform/physics/NxActor.h"
 #include "platform/physics/scene.h"
 
 #include <OGRE/Ogre.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <set>
@@ -59,7 +59,7 @@ RoadsterDrive::RoadsterDrive(const std::string& mediaDir, const std::string& car
     registerCarMedia(carsDir);
     // The scene as the race sets it up.
     physicsScene = physics->createScene("DefaultScene");
-    physicsScene->setGravity(btVector3(0, -kGravity, 0));
+    physicsScene->setGravity(nxOgre::NxVec3(0, -kGravity, 0));
     physicsScene->setTiming(0, dt, 1);
     nxOgre::material* standard = physicsScene->findMaterial("Default");
     standard->setBounce(0.5f);
@@ -115,7 +115,7 @@ void RoadsterDrive::createCar(const std::string& carsDir, const std::string& car
     std::string name = "Test";
     car.reset(desc->vehicle.createVehicle(name, Ogre::Vector3(0, 1, 0), physicsScene, sceneManager));
     car->getGearbox()->setAutomatic(true);
-    place(btVector3(0, 0, 0));
+    place(Ogre::Vector3::ZERO);
 }
 
 RoadsterDrive::~RoadsterDrive()
@@ -130,12 +130,12 @@ RoadsterDrive::~RoadsterDrive()
         HeadlessOgre::root().destroySceneManager(sceneManager);
 }
 
-void RoadsterDrive::place(const btVector3& at, const btQuaternion& turn)
+void RoadsterDrive::place(const Ogre::Vector3& at, const Ogre::Quaternion& turn)
 {
     nxOgre::body& body = *car->getBody();
-    const btVector3 up = quatRotate(turn, btVector3(0, 1, 0));
-    body.setGlobalOrientation(turn);
-    body.setGlobalPosition(at + btVector3(0, groundHeight, 0) + up * 0.8f);
+    const Ogre::Vector3 up = turn * Ogre::Vector3::UNIT_Y;
+    body.setGlobalOrientation(toPhysics(turn));
+    body.setGlobalPosition(toPhysics(at + Ogre::Vector3(0, groundHeight, 0) + up * 0.8f));
     car->resetMotion();
     inputs = Inputs();
 }
@@ -183,29 +183,31 @@ void RoadsterDrive::run(float seconds, const std::function<bool()>& each)
 float RoadsterDrive::forwardKmh() const
 {
     const nxOgre::NxActor& actor = *car->getBody()->getNxActor();
-    return actor.getLinearVelocity().dot(actor.getGlobalPose().getBasis().getColumn(0)) * 3.6f;
+    const Ogre::Vector3 forward = toOgre(actor.getGlobalOrientationQuat()) * Ogre::Vector3::UNIT_X;
+    return toOgre(actor.getLinearVelocity()).dotProduct(forward) * 3.6f;
 }
 
-btVector3 RoadsterDrive::position() const
+Ogre::Vector3 RoadsterDrive::position() const
 {
-    return car->getBody()->getGlobalPosition();
+    return toOgre(car->getBody()->getGlobalPosition());
 }
 
-btVector3 RoadsterDrive::velocity() const
+Ogre::Vector3 RoadsterDrive::velocity() const
 {
-    return car->getBody()->getNxActor()->getLinearVelocity();
+    return toOgre(car->getBody()->getNxActor()->getLinearVelocity());
 }
 
 float RoadsterDrive::yawRate() const
 {
     const nxOgre::NxActor& actor = *car->getBody()->getNxActor();
-    return actor.getAngularVelocity().dot(actor.getGlobalPose().getBasis().getColumn(1));
+    const Ogre::Vector3 up = toOgre(actor.getGlobalOrientationQuat()) * Ogre::Vector3::UNIT_Y;
+    return toOgre(actor.getAngularVelocity()).dotProduct(up);
 }
 
 float RoadsterDrive::headingDegrees() const
 {
-    const btVector3 forward = car->getBody()->getNxActor()->getGlobalPose().getBasis().getColumn(0);
-    return std::atan2(-forward.z(), forward.x()) * 180.0f / static_cast<float>(M_PI);
+    const Ogre::Vector3 forward = toOgre(car->getBody()->getGlobalOrientation()) * Ogre::Vector3::UNIT_X;
+    return std::atan2(-forward.z, forward.x) * 180.0f / static_cast<float>(M_PI);
 }
 
 float RoadsterDrive::largestLateralSlip() const

@@ -8,6 +8,9 @@
 #include "physic/VehicleSR.h"
 #include "platform/physics/world.h"
 
+#include <OGRE/OgreQuaternion.h>
+#include <OGRE/OgreVector.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,7 +56,7 @@ public:
     RoadsterDrive& operator=(const RoadsterDrive&) = delete;
 
     // Puts the car at rest on the ground below at (as the car's reset does).
-    void place(const btVector3& at, const btQuaternion& turn = btQuaternion::getIdentity());
+    void place(const Ogre::Vector3& at, const Ogre::Quaternion& turn = Ogre::Quaternion::IDENTITY);
     void step();
     // Steps for seconds, calling each after every step; each may return false to stop early.
     void run(float seconds, const std::function<bool()>& each = {});
@@ -66,8 +69,8 @@ public:
     float time() const { return elapsed; }
 
     float forwardKmh() const;  // along the chassis, signed
-    btVector3 position() const;
-    btVector3 velocity() const;
+    Ogre::Vector3 position() const;
+    Ogre::Vector3 velocity() const;
     float yawRate() const;     // rad/s about the chassis' up; positive turns left
     float headingDegrees() const;  // counter-clockwise from +x seen from above
     float largestLateralSlip() const;  // of all wheels in contact, units/s

@@ -3,10 +3,29 @@
 
 #include "platform/physics/convexShape.h"
 
-#include <btBulletDynamicsCommon.h>
-
 namespace testcar
 {
+namespace
+{
+float dot(const nxOgre::NxVec3& a, const nxOgre::NxVec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+nxOgre::NxVec3 cross(const nxOgre::NxVec3& a, const nxOgre::NxVec3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// v turned by the unit quaternion q: v + 2w (u × v) + 2 u × (u × v), u the vector part.
+nxOgre::NxVec3 rotate(const nxOgre::NxQuat& q, const nxOgre::NxVec3& v)
+{
+    const nxOgre::NxVec3 u(q.x, q.y, q.z);
+    const nxOgre::NxVec3 t = cross(u, v);
+    const nxOgre::NxVec3 tt = cross(u, t);
+    return {v.x + 2 * (q.w * t.x + tt.x), v.y + 2 * (q.w * t.y + tt.y), v.z + 2 * (q.w * t.z + tt.z)};
+}
+}
 
 nxOgre::NxTireFunctionDesc longitudalTyre(float stiffness)
 {
@@ -32,14 +51,14 @@ nxOgre::NxTireFunctionDesc lateralTyre(float stiffness)
 
 float Car::forwardSpeed() const
 {
-    const btVector3 forward = actor().getGlobalPose().getBasis().getColumn(0);
-    return actor().getLinearVelocity().dot(forward);
+    const nxOgre::NxVec3 forward = rotate(actor().getGlobalOrientationQuat(), {1, 0, 0});
+    return dot(actor().getLinearVelocity(), forward);
 }
 
 float Car::yawRate() const
 {
-    const btVector3 up = actor().getGlobalPose().getBasis().getColumn(1);
-    return actor().getAngularVelocity().dot(up);
+    const nxOgre::NxVec3 up = rotate(actor().getGlobalOrientationQuat(), {0, 1, 0});
+    return dot(actor().getAngularVelocity(), up);
 }
 
 void Car::setMotor(float torquePerRearWheel)
@@ -60,7 +79,7 @@ void Car::setSteer(float angleRad)
     wheels[1]->setSteerAngle(angleRad);
 }
 
-Car makeCar(nxOgre::scene& scene, const std::string& name, const btVector3& at, const btQuaternion& turn,
+Car makeCar(nxOgre::scene& scene, const std::string& name, const nxOgre::NxVec3& at, const nxOgre::NxQuat& turn,
             float lateralStiffness, float longitudalStiffness)
 {
     // Chassis 4.2 × 1.2 × 1.8, a little narrower on top.
@@ -74,12 +93,15 @@ Car makeCar(nxOgre::scene& scene, const std::string& name, const btVector3& at, 
             }
     nxOgre::convexShape hull(points, 0);
     // Start with the wheels just touching the ground; they settle within a second.
-    const btVector3 up = quatRotate(turn, btVector3(0, 1, 0));
+    const nxOgre::NxVec3 up = rotate(turn, {0, 1, 0});
+    const float lift = kTravel + kRadius - kWheelY - 0.1f;
     Car car;
-    car.chassis = scene.createBody(name, hull, kMass, nxOgre::pose(at + up * (kTravel + kRadius - kWheelY - 0.1f), turn));
-    car.chassis->getNxActor()->getRigidBody()->setDamping(0.0f, 0.2f);
+    car.chassis = scene.createBody(name, hull, kMass,
+                                   nxOgre::pose({at.x + up.x * lift, at.y + up.y * lift, at.z + up.z * lift}, turn));
+    car.actor().setLinearDamping(0.0f);
+    car.actor().setAngularDamping(0.2f);
 
-    const btVector3 positions[4] = {{kWheelX, kWheelY, -kWheelZ}, {kWheelX, kWheelY, kWheelZ},
+    const nxOgre::NxVec3 positions[4] = {{kWheelX, kWheelY, -kWheelZ}, {kWheelX, kWheelY, kWheelZ},
                                     {-kWheelX, kWheelY, -kWheelZ}, {-kWheelX, kWheelY, kWheelZ}};
     for (int i = 0; i < 4; ++i)
     {
@@ -104,7 +126,7 @@ nxOgre::scene* makeGameScene(nxOgre::world& world, bool floor)
 {
     nxOgre::scene* scene = world.createScene("DefaultScene");
     scene->hasFloor(floor);
-    scene->setGravity(btVector3(0, -kGravity, 0));
+    scene->setGravity(nxOgre::NxVec3(0, -kGravity, 0));
     scene->setTiming(0, kStep, 1);
     return scene;
 }

@@ -36,9 +36,9 @@ struct Car
     void setSteer(float angleRad);
 };
 
-// A car standing on the ground at height groundY with the chassis yawed by yawRad.
-Car makeCar(nxOgre::scene& scene, const std::string& name, const btVector3& at,
-            const btQuaternion& turn = btQuaternion::getIdentity(), float lateralStiffness = 1.0f,
+// A car standing with its wheels on the ground at `at`, the chassis turned by `turn`.
+Car makeCar(nxOgre::scene& scene, const std::string& name, const nxOgre::NxVec3& at,
+            const nxOgre::NxQuat& turn = nxOgre::NxQuat(), float lateralStiffness = 1.0f,
             float longitudalStiffness = 1.0f);
 
 // A scene the way the game sets it up: floor, gravity, 0.01 s step.

@@ -1,7 +1,8 @@
 # The layer check (cmake/CheckLayers.cmake) on a small tree of three layers, low <- mid <- top:
 # includes that point down pass, beside-the-file and from-the-root alike; an include that points
 # up (quoted or in angle brackets), one that skips a layer the library does not use, and a file
-# no library lists each fail the check and are named in its message.
+# no library lists each fail the check and are named in its message. Low keeps a private header
+# and an outside library's folder to itself: only its sources and private headers include them.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -68,5 +69,39 @@ rm "$work/src/mid/Stray.h"
 
 echo "file mid mid/Gone.cpp" >>"$work/layers.txt"
 check "a listed file that is gone" 1 "src/mid/Gone.cpp is listed for mid but does not exist"
+sed -i '$d' "$work/layers.txt"
+
+# Low's private header and the outside library it keeps to itself (a folder like Bullet's,
+# which the compiler also finds from its parent as <outside/Secret.h>).
+mkdir -p "$work/include/outside"
+printf '#pragma once\n' >"$work/include/outside/Secret.h"
+printf '#pragma once\n#include <Secret.h>\n' >"$work/src/low/LowPrivate.h"
+printf '#include "low/Low.h"\n#include "LowPrivate.h"\n#include <Secret.h>\n' >"$work/src/low/Low.cpp"
+cat >>"$work/layers.txt" <<LIST
+file low low/Low.cpp
+file low low/LowPrivate.h
+private low low/LowPrivate.h
+hidden low $work/include/outside
+LIST
+check "the kept headers in the layer's own source and private header" 0
+
+cp "$work/src/mid/Mid.cpp" "$work/Mid.cpp.kept"
+printf '#include "low/LowPrivate.h"\n' >>"$work/src/mid/Mid.cpp"
+check "a private header included from above" 1 "src/mid/Mid.cpp (mid) includes low/LowPrivate.h, a header private to low"
+cp "$work/Mid.cpp.kept" "$work/src/mid/Mid.cpp"
+
+printf '#pragma once\n#include "LowPrivate.h"\n' >"$work/src/low/Low.h"
+check "a private header included by a public one" 1 "src/low/Low.h (low) includes the private header LowPrivate.h in a public header"
+
+printf '#pragma once\n#include <Secret.h>\n' >"$work/src/low/Low.h"
+check "a kept header included by a public one" 1 "src/low/Low.h (low) includes Secret.h from $work/include/outside in a public header"
+printf '#pragma once\n' >"$work/src/low/Low.h"
+
+for name in '<Secret.h>' '"Secret.h"' '<outside/Secret.h>'; do
+    printf '#include %s\n' "$name" >>"$work/src/mid/Mid.cpp"
+    check "a kept header included from above as $name" 1 "src/mid/Mid.cpp (mid) includes" \
+        "from $work/include/outside, which low keeps to itself"
+    cp "$work/Mid.cpp.kept" "$work/src/mid/Mid.cpp"
+done
 
 [ $failures -eq 0 ]

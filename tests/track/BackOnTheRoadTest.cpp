@@ -138,11 +138,11 @@ private:
     float surfaceHeight(const Ogre::Vector2& at) const
     {
         nxOgre::NxRay ray;
-        ray.orig = btVector3(at.x, 10000.0f, at.y);
+        ray.orig = nxOgre::NxVec3(at.x, 10000.0f, at.y);
         nxOgre::NxRaycastHit hit;
         if (!race.scene().getPhysicScene()->raycastClosestShape(ray, nxOgre::NX_STATIC_SHAPES, hit))
             return -1e9f;
-        return hit.worldImpact.y();
+        return hit.worldImpact.y;
     }
 
     // Within a few centimetres of the terrain: no tile and no other shape there.

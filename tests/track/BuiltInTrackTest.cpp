@@ -135,12 +135,12 @@ TEST_F(BuiltInTrackTest, EveryTrackBuildsOnItsTerrain)
         // the start meets the road just above the terrain.
         scene.getPhysicBase()->setPaging(false);
         nxOgre::NxRay ray;
-        ray.orig = btVector3(start.x + 0.3f, terrain.getHeight(start.x, start.z) + 50, start.z + 0.3f);
+        ray.orig = nxOgre::NxVec3(start.x + 0.3f, terrain.getHeight(start.x, start.z) + 50, start.z + 0.3f);
         nxOgre::NxRaycastHit hit;
         ASSERT_TRUE(scene.getPhysicScene()->raycastClosestShape(ray, nxOgre::NX_ALL_SHAPES, hit));
         const float ground = terrain.getHeight(start.x + 0.3f, start.z + 0.3f);
-        EXPECT_GT(hit.worldImpact.y(), ground - 1e-2f);
-        EXPECT_LT(hit.worldImpact.y(), ground + scale);
+        EXPECT_GT(hit.worldImpact.y, ground - 1e-2f);
+        EXPECT_LT(hit.worldImpact.y, ground + scale);
     }
 }
 
@@ -217,8 +217,8 @@ TEST_F(BuiltInTrackTest, BoundaryPlanesHoldABodyInsideTheTrack)
     constexpr float kPenetration = 0.5f;  // a fast body sinks into a plane for a step
     const struct
     {
-        btVector3 from;
-        btVector3 velocity;
+        nxOgre::NxVec3 from;
+        nxOgre::NxVec3 velocity;
     } cases[] = {{{low + 5, kRadius, middle}, {-60, 0, 0}},
                  {{middle, kRadius, low + 5}, {0, 0, -60}},
                  {{high - 5, kRadius, middle}, {60, 0, 0}},
@@ -239,11 +239,11 @@ TEST_F(BuiltInTrackTest, BoundaryPlanesHoldABodyInsideTheTrack)
         for (int step = 0; step < 200; ++step)
         {
             physics.simulate(0.01f);
-            const btVector3 at = ball->getGlobalPosition();
-            ASSERT_GE(at.x(), low + kRadius - kPenetration) << step;
-            ASSERT_GE(at.z(), low + kRadius - kPenetration) << step;
-            ASSERT_LE(at.x(), high - kRadius + kPenetration) << step;
-            ASSERT_LE(at.z(), high - kRadius + kPenetration) << step;
+            const nxOgre::NxVec3 at = ball->getGlobalPosition();
+            ASSERT_GE(at.x, low + kRadius - kPenetration) << step;
+            ASSERT_GE(at.z, low + kRadius - kPenetration) << step;
+            ASSERT_LE(at.x, high - kRadius + kPenetration) << step;
+            ASSERT_LE(at.z, high - kRadius + kPenetration) << step;
         }
         physics.releaseActor(ball);
     }

@@ -121,7 +121,7 @@ public:
         // pose has been applied at the first step, lift it onto the pad.
         physics->simulate(1.0f);
         nxOgre::body* body = car->getVehicle()->getBody();
-        body->setGlobalPosition(btVector3(start.x, padTop + 0.8f, start.z));
+        body->setGlobalPosition(nxOgre::NxVec3(start.x, padTop + 0.8f, start.z));
         car->getVehicle()->resetMotion();
     }
 
@@ -163,11 +163,11 @@ private:
             for (float z = -kPadHalfSize; z <= kPadHalfSize; z += 6.0f)
                 highest = std::max(highest, terrain->getHeight(kPadCentre.x + x, kPadCentre.z + z));
         const float top = highest + 0.3f;
-        padShape.dimensions = btVector3(kPadHalfSize, kPadThickness, kPadHalfSize);
+        padShape.dimensions = nxOgre::NxVec3(kPadHalfSize, kPadThickness, kPadHalfSize);
         padShape.materialIndex = scene.findMaterialIndex(RaceMaterials::kRoadName);
         nxOgre::NxActorDesc pad;
         pad.shapes.push_back(&padShape);
-        pad.globalPose.position = btVector3(kPadCentre.x, top - kPadThickness, kPadCentre.z);
+        pad.globalPose.position = nxOgre::NxVec3(kPadCentre.x, top - kPadThickness, kPadCentre.z);
         scene.createActor(pad);
 
         Ogre::MaterialPtr asphalt = Ogre::MaterialManager::getSingleton().create("CarDriver/Asphalt", Ogre::RGN_DEFAULT);

@@ -68,7 +68,7 @@ void addBox(Ogre::SceneManager* scene, nxOgre::scene* physics, nxOgre::NxBoxShap
 {
     nxOgre::NxActorDesc desc;
     desc.shapes.push_back(&shape);
-    desc.globalPose.position = btVector3(0, kBoxHeight / 2, z);
+    desc.globalPose.position = nxOgre::NxVec3(0, kBoxHeight / 2, z);
     physics->createActor(desc);
     Ogre::Entity* box = scene->createEntity(Ogre::SceneManager::PT_CUBE);
     box->setMaterialName("LightmapScene/Red");
@@ -117,7 +117,7 @@ int run(const std::string& pluginsFile, const std::string& screenshot, const std
     PhysicBase physics(nullptr, scene, scratch);
     nxOgre::scene* physicsScene = physics.init();
     nxOgre::NxBoxShapeDesc boxShape;
-    boxShape.dimensions = btVector3(kBoxHalfWidth, kBoxHeight / 2, kBoxHalfWidth);
+    boxShape.dimensions = nxOgre::NxVec3(kBoxHalfWidth, kBoxHeight / 2, kBoxHalfWidth);
     addBox(scene, physicsScene, boxShape, 0.0f);
     addBox(scene, physicsScene, boxShape, kSecondGroundZ);
 

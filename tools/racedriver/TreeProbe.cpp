@@ -80,16 +80,16 @@ std::string TreeProbe::castRay(const GameScene& scene, const Ogre::Vector3& orig
                                float length)
 {
     nxOgre::NxRay ray;
-    ray.orig = btVector3(origin.x, origin.y, origin.z);
-    ray.dir = btVector3(direction.x, direction.y, direction.z);
+    ray.orig = nxOgre::NxVec3(origin.x, origin.y, origin.z);
+    ray.dir = nxOgre::NxVec3(direction.x, direction.y, direction.z);
     nxOgre::NxRaycastHit hit;
     if (!scene.getPhysicBase()->getScene()->raycastClosestShape(ray, nxOgre::NX_STATIC_SHAPES, hit,
                                                                 nxOgre::kAllShapeGroups, length) ||
         !hit.actor)
         return "missed";
-    const btVector3 at = hit.actor->getGlobalPosition();
+    const nxOgre::NxVec3 at = hit.actor->getGlobalPosition();
     char text[256];
     std::snprintf(text, sizeof text, "hit %s at %.3f actor at %.2f %.2f %.2f", hit.actor->getName().c_str(),
-                  hit.distance, at.x(), at.y(), at.z());
+                  hit.distance, at.x, at.y, at.z);
     return text;
 }

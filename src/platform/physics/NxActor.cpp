@@ -1,7 +1,12 @@
 // Actors on Bullet: static collision objects or a rigid body with a movable centre of mass.
 #include "platform/physics/NxActor.h"
 
-#include <btBulletDynamicsCommon.h>
+#include "platform/physics/BulletActor.h"
+#include "platform/physics/BulletConversions.h"
+#include "platform/physics/BulletMesh.h"
+#include "platform/physics/BulletScene.h"
+#include "platform/physics/BulletShapes.h"
+#include "platform/physics/BulletWheel.h"
 
 namespace nxOgre
 {
@@ -21,15 +26,36 @@ btMatrix3x3 scaled(const btMatrix3x3& m, float s)
 }
 }
 
-std::unique_ptr<NxActor> NxActor::create(const NxActorDesc& desc, btDiscreteDynamicsWorld& world,
-                                         NxIdleMeshShapes& idleShapes, std::string* error)
+void BulletActor::setGlobalPose(const btTransform& pose)
+{
+    if (rigidBody)
+    {
+        const btTransform massPose = pose * massFrame;
+        rigidBody->setWorldTransform(massPose);
+        rigidBody->setInterpolationWorldTransform(massPose);
+        world->updateSingleAabb(rigidBody.get());
+        return;
+    }
+    staticPose = pose;
+    for (Shape& shape : shapes)
+    {
+        shape.staticObject->setWorldTransform(staticPose * toBullet(shape.desc->localPose));
+        world->updateSingleAabb(shape.staticObject.get());
+    }
+}
+
+NxActor::NxActor() : bullet(std::make_unique<BulletActor>()) {}
+
+std::unique_ptr<NxActor> NxActor::create(const NxActorDesc& desc, BulletScene& world, NxIdleMeshShapes& idleShapes,
+                                         std::string* error)
 {
     std::unique_ptr<NxActor> actor(new NxActor());
     actor->name = desc.name;
-    actor->world = &world;
+    actor->bullet->world = world.dynamicsWorld.get();
     actor->idleShapes = &idleShapes;
     actor->group = desc.group;
     actor->shapeGroup = desc.shapeGroup < kShapeGroupCount ? desc.shapeGroup : 0;
+    std::vector<BulletActor::Shape>& shapes = actor->bullet->shapes;
     for (const NxShapeDesc* shapeDesc : desc.shapes)
     {
         if (!shapeDesc)
@@ -44,16 +70,20 @@ std::unique_ptr<NxActor> NxActor::create(const NxActorDesc& desc, btDiscreteDyna
                 return nullptr;
             }
         }
-        Shape shape;
+        BulletActor::Shape shape;
         shape.desc = shapeDesc->clone();
-        shape.ownShape = shapeDesc->createCollisionShape();
+        shape.ownShape = createCollisionShape(*shapeDesc);
         if (shape.ownShape)
             shape.collisionShape = shape.ownShape.get();
         else
-            shape.collisionShape = static_cast<const NxTriangleMeshShapeDesc&>(*shapeDesc).meshData->acquireShape();
-        actor->shapes.push_back(std::move(shape));
+        {
+            NxTriangleMesh& mesh = *static_cast<const NxTriangleMeshShapeDesc&>(*shapeDesc).meshData;
+            mesh.acquireShape();
+            shape.collisionShape = mesh.getBullet().shape.get();
+        }
+        shapes.push_back(std::move(shape));
     }
-    if (actor->shapes.empty())
+    if (shapes.empty())
     {
         if (error)
             *error = "actor '" + desc.name + "' has no shapes";
@@ -71,25 +101,27 @@ std::unique_ptr<NxActor> NxActor::create(const NxActorDesc& desc, btDiscreteDyna
 
 void NxActor::buildStatic(const NxActorDesc& desc)
 {
-    staticPose = desc.globalPose;
-    for (std::size_t i = 0; i < shapes.size(); ++i)
+    BulletActor& b = *bullet;
+    b.staticPose = toBullet(desc.globalPose);
+    for (std::size_t i = 0; i < b.shapes.size(); ++i)
     {
-        Shape& shape = shapes[i];
+        BulletActor::Shape& shape = b.shapes[i];
         shape.staticObject = std::make_unique<btCollisionObject>();
         shape.staticObject->setCollisionShape(shape.collisionShape);
-        shape.staticObject->setWorldTransform(staticPose * shape.desc->localPose);
+        shape.staticObject->setWorldTransform(b.staticPose * toBullet(shape.desc->localPose));
         shape.staticObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                               btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         shape.staticObject->setUserPointer(this);
         shape.staticObject->setUserIndex(static_cast<int>(i));
         // Asleep, as Bullet keeps its fixed bodies: the world then leaves its bounds alone.
         shape.staticObject->setActivationState(ISLAND_SLEEPING);
-        world->addCollisionObject(shape.staticObject.get(), 1 << shapeGroup, kAllFilterBits);
+        b.world->addCollisionObject(shape.staticObject.get(), 1 << shapeGroup, kAllFilterBits);
     }
 }
 
 bool NxActor::buildDynamic(const NxActorDesc& desc, std::string* error)
 {
+    BulletActor& b = *bullet;
     // Mass properties from the solid shapes, shared out by volume (uniform density).
     float totalVolume = 0.0f;
     struct Part
@@ -98,17 +130,18 @@ bool NxActor::buildDynamic(const NxActorDesc& desc, std::string* error)
         btVector3 centre;
         btMatrix3x3 unitInertia;
     };
-    std::vector<Part> parts(shapes.size());
-    for (std::size_t i = 0; i < shapes.size(); ++i)
+    std::vector<Part> parts(b.shapes.size());
+    for (std::size_t i = 0; i < b.shapes.size(); ++i)
     {
-        if (shapes[i].desc->type == NxShapeType::TriangleMesh || shapes[i].desc->type == NxShapeType::Plane)
+        const NxShapeDesc& shapeDesc = *b.shapes[i].desc;
+        if (shapeDesc.type == NxShapeType::TriangleMesh || shapeDesc.type == NxShapeType::Plane)
         {
             if (error)
                 *error = "actor '" + desc.name + "': a moving actor can't have a plane or triangle-mesh shape";
             return false;
         }
         Part& part = parts[i];
-        if (!shapes[i].desc->massProperties(part.volume, part.centre, part.unitInertia))
+        if (!massProperties(shapeDesc, part.volume, part.centre, part.unitInertia))
             part.volume = 0.0f;
         totalVolume += part.volume;
     }
@@ -119,15 +152,15 @@ bool NxActor::buildDynamic(const NxActorDesc& desc, std::string* error)
         return false;
     }
     btVector3 centre(0, 0, 0);
-    for (std::size_t i = 0; i < shapes.size(); ++i)
-        centre += (btTransform(shapes[i].desc->localPose) * parts[i].centre) * (parts[i].volume / totalVolume);
+    for (std::size_t i = 0; i < b.shapes.size(); ++i)
+        centre += (toBullet(b.shapes[i].desc->localPose) * parts[i].centre) * (parts[i].volume / totalVolume);
     btMatrix3x3 inertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
-    for (std::size_t i = 0; i < shapes.size(); ++i)
+    for (std::size_t i = 0; i < b.shapes.size(); ++i)
     {
         if (parts[i].volume <= 0.0f)
             continue;
         const float partMass = desc.mass * parts[i].volume / totalVolume;
-        const btTransform localPose = shapes[i].desc->localPose;
+        const btTransform localPose = toBullet(b.shapes[i].desc->localPose);
         const btMatrix3x3& rotation = localPose.getBasis();
         const btVector3 offset = localPose * parts[i].centre - centre;
         const btMatrix3x3 own = rotation * parts[i].unitInertia * rotation.transpose();
@@ -139,31 +172,33 @@ bool NxActor::buildDynamic(const NxActorDesc& desc, std::string* error)
     btMatrix3x3 principal;
     principal.setIdentity();
     inertia.diagonalize(principal, 1e-6f, 20);
-    massFrame = btTransform(principal, centre);
+    b.massFrame = btTransform(principal, centre);
 
-    compound = std::make_unique<btCompoundShape>();
-    const btTransform toMassFrame = massFrame.inverse();
-    for (Shape& shape : shapes)
-        compound->addChildShape(toMassFrame * shape.desc->localPose, shape.collisionShape);
+    b.compound = std::make_unique<btCompoundShape>();
+    const btTransform toMassFrame = b.massFrame.inverse();
+    for (BulletActor::Shape& shape : b.shapes)
+        b.compound->addChildShape(toMassFrame * toBullet(shape.desc->localPose), shape.collisionShape);
 
     const btVector3 diagonalInertia(inertia[0][0], inertia[1][1], inertia[2][2]);
-    btRigidBody::btRigidBodyConstructionInfo info(desc.mass, nullptr, compound.get(), diagonalInertia);
-    info.m_startWorldTransform = btTransform(desc.globalPose) * massFrame;
-    rigidBody = std::make_unique<btRigidBody>(info);
-    rigidBody->setUserPointer(this);
-    rigidBody->setCollisionFlags(rigidBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    world->addRigidBody(rigidBody.get(), 1 << shapeGroup, kAllFilterBits);
+    btRigidBody::btRigidBodyConstructionInfo info(desc.mass, nullptr, b.compound.get(), diagonalInertia);
+    info.m_startWorldTransform = toBullet(desc.globalPose) * b.massFrame;
+    b.rigidBody = std::make_unique<btRigidBody>(info);
+    b.rigidBody->setUserPointer(this);
+    b.rigidBody->setCollisionFlags(b.rigidBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    b.world->addRigidBody(b.rigidBody.get(), 1 << shapeGroup, kAllFilterBits);
+    dynamic = true;
     return true;
 }
 
 NxActor::~NxActor()
 {
-    if (rigidBody)
-        world->removeRigidBody(rigidBody.get());
-    for (Shape& shape : shapes)
+    BulletActor& b = *bullet;
+    if (b.rigidBody)
+        b.world->removeRigidBody(b.rigidBody.get());
+    for (BulletActor::Shape& shape : b.shapes)
     {
         if (shape.staticObject)
-            world->removeCollisionObject(shape.staticObject.get());
+            b.world->removeCollisionObject(shape.staticObject.get());
         // Out of the world first: Bullet drops the pairs that still point at the mesh.
         shape.staticObject.reset();
         if (!shape.ownShape && shape.desc->type == NxShapeType::TriangleMesh)
@@ -173,17 +208,18 @@ NxActor::~NxActor()
 
 void NxActor::applyFilter()
 {
+    BulletActor& b = *bullet;
     // Bullet reads the filter when an object enters the world: re-enter it.
-    if (rigidBody)
+    if (b.rigidBody)
     {
-        world->removeRigidBody(rigidBody.get());
-        world->addRigidBody(rigidBody.get(), 1 << shapeGroup, kAllFilterBits);
+        b.world->removeRigidBody(b.rigidBody.get());
+        b.world->addRigidBody(b.rigidBody.get(), 1 << shapeGroup, kAllFilterBits);
     }
-    for (Shape& shape : shapes)
+    for (BulletActor::Shape& shape : b.shapes)
         if (shape.staticObject)
         {
-            world->removeCollisionObject(shape.staticObject.get());
-            world->addCollisionObject(shape.staticObject.get(), 1 << shapeGroup, kAllFilterBits);
+            b.world->removeCollisionObject(shape.staticObject.get());
+            b.world->addCollisionObject(shape.staticObject.get(), 1 << shapeGroup, kAllFilterBits);
         }
 }
 
@@ -195,11 +231,21 @@ void NxActor::setShapeGroup(unsigned groupIndex)
     applyFilter();
 }
 
+std::size_t NxActor::getShapeCount() const
+{
+    return bullet->shapes.size();
+}
+
+const NxShapeDesc& NxActor::getShape(std::size_t index) const
+{
+    return *bullet->shapes[index].desc;
+}
+
 NxMaterialIndex NxActor::getMaterialAt(int shapeIndex, int triangleIndex) const
 {
-    if (shapeIndex < 0 || static_cast<std::size_t>(shapeIndex) >= shapes.size())
+    if (shapeIndex < 0 || static_cast<std::size_t>(shapeIndex) >= bullet->shapes.size())
         return 0;
-    const NxShapeDesc& desc = *shapes[static_cast<std::size_t>(shapeIndex)].desc;
+    const NxShapeDesc& desc = *bullet->shapes[static_cast<std::size_t>(shapeIndex)].desc;
     if (desc.type == NxShapeType::TriangleMesh)
     {
         const auto& mesh = *static_cast<const NxTriangleMeshShapeDesc&>(desc).meshData;
@@ -214,235 +260,235 @@ NxMaterialIndex NxActor::getMaterialAt(int shapeIndex, int triangleIndex) const
     return desc.materialIndex;
 }
 
-int NxActor::shapeIndexOf(const btCollisionObject* object, int childIndex) const
+NxPose NxActor::getGlobalPose() const
 {
-    if (rigidBody && object == rigidBody.get())
-        return childIndex >= 0 && static_cast<std::size_t>(childIndex) < shapes.size() ? childIndex : 0;
-    return object ? object->getUserIndex() : -1;
+    return toNx(bullet->getGlobalPose());
 }
 
-btTransform NxActor::getGlobalPose() const
+void NxActor::setGlobalPose(const NxPose& pose)
 {
-    if (rigidBody)
-        return rigidBody->getWorldTransform() * massFrame.inverse();
-    return staticPose;
+    bullet->setGlobalPose(toBullet(pose));
 }
 
-void NxActor::setGlobalPose(const btTransform& pose)
+NxVec3 NxActor::getGlobalPosition() const
 {
-    if (rigidBody)
-    {
-        const btTransform massPose = pose * massFrame;
-        rigidBody->setWorldTransform(massPose);
-        rigidBody->setInterpolationWorldTransform(massPose);
-        world->updateSingleAabb(rigidBody.get());
-        return;
-    }
-    staticPose = pose;
-    for (Shape& shape : shapes)
-    {
-        shape.staticObject->setWorldTransform(staticPose * shape.desc->localPose);
-        world->updateSingleAabb(shape.staticObject.get());
-    }
+    return toNx(bullet->getGlobalPose().getOrigin());
+}
+
+NxQuat NxActor::getGlobalOrientationQuat() const
+{
+    return toNx(bullet->getGlobalPose().getRotation());
 }
 
 float NxActor::getMass() const
 {
-    return rigidBody && rigidBody->getInvMass() > 0 ? 1.0f / rigidBody->getInvMass() : 0.0f;
+    const btRigidBody* body = bullet->rigidBody.get();
+    return body && body->getInvMass() > 0 ? 1.0f / body->getInvMass() : 0.0f;
 }
 
-btVector3 NxActor::getLinearVelocity() const
+NxVec3 NxActor::getLinearVelocity() const
 {
-    return rigidBody ? rigidBody->getLinearVelocity() : btVector3(0, 0, 0);
+    return bullet->rigidBody ? toNx(bullet->rigidBody->getLinearVelocity()) : NxVec3();
 }
 
-void NxActor::setLinearVelocity(const btVector3& velocity)
+void NxActor::setLinearVelocity(const NxVec3& velocity)
 {
-    if (rigidBody && !frozen)
+    if (bullet->rigidBody && !frozen)
     {
-        rigidBody->setLinearVelocity(velocity);
-        rigidBody->activate(true);
+        bullet->rigidBody->setLinearVelocity(toBullet(velocity));
+        bullet->rigidBody->activate(true);
     }
 }
 
 void NxActor::clearForces()
 {
-    if (rigidBody)
-        rigidBody->clearForces();
+    if (bullet->rigidBody)
+        bullet->rigidBody->clearForces();
 }
 
-btVector3 NxActor::getAngularVelocity() const
+NxVec3 NxActor::getAngularVelocity() const
 {
-    return rigidBody ? rigidBody->getAngularVelocity() : btVector3(0, 0, 0);
+    return bullet->rigidBody ? toNx(bullet->rigidBody->getAngularVelocity()) : NxVec3();
 }
 
-void NxActor::setAngularVelocity(const btVector3& velocity)
+void NxActor::setAngularVelocity(const NxVec3& velocity)
 {
-    if (rigidBody && !frozen)
+    if (bullet->rigidBody && !frozen)
     {
-        rigidBody->setAngularVelocity(velocity);
-        rigidBody->activate(true);
+        bullet->rigidBody->setAngularVelocity(toBullet(velocity));
+        bullet->rigidBody->activate(true);
     }
 }
 
-void NxActor::setLinearMomentum(const btVector3& momentum)
+void NxActor::setLinearMomentum(const NxVec3& momentum)
 {
-    if (rigidBody)
-        setLinearVelocity(momentum * rigidBody->getInvMass());
+    if (bullet->rigidBody)
+        setLinearVelocity(toNx(toBullet(momentum) * bullet->rigidBody->getInvMass()));
 }
 
-void NxActor::setAngularMomentum(const btVector3& momentum)
+void NxActor::setAngularMomentum(const NxVec3& momentum)
 {
-    if (rigidBody)
-        setAngularVelocity(rigidBody->getInvInertiaTensorWorld() * momentum);
+    if (bullet->rigidBody)
+        setAngularVelocity(toNx(bullet->rigidBody->getInvInertiaTensorWorld() * toBullet(momentum)));
 }
 
 void NxActor::setLinearDamping(float damping)
 {
-    if (rigidBody)
-        rigidBody->setDamping(damping, rigidBody->getAngularDamping());
+    if (bullet->rigidBody)
+        bullet->rigidBody->setDamping(damping, bullet->rigidBody->getAngularDamping());
 }
 
 void NxActor::setAngularDamping(float damping)
 {
-    if (rigidBody)
-        rigidBody->setDamping(rigidBody->getLinearDamping(), damping);
+    if (bullet->rigidBody)
+        bullet->rigidBody->setDamping(bullet->rigidBody->getLinearDamping(), damping);
 }
 
-void NxActor::addForce(const btVector3& force, NxForceMode mode)
+void NxActor::addForce(const NxVec3& force, NxForceMode mode)
 {
-    if (!rigidBody || frozen)
+    btRigidBody* body = bullet->rigidBody.get();
+    if (!body || frozen)
         return;
     if (mode == NX_IMPULSE)
-        rigidBody->applyCentralImpulse(force);
+        body->applyCentralImpulse(toBullet(force));
     else
-        rigidBody->applyCentralForce(force);
-    rigidBody->activate(true);
+        body->applyCentralForce(toBullet(force));
+    body->activate(true);
 }
 
-void NxActor::addForceAtPos(const btVector3& force, const btVector3& worldPoint, NxForceMode mode)
+void NxActor::addForceAtPos(const NxVec3& force, const NxVec3& worldPoint, NxForceMode mode)
 {
-    if (!rigidBody || frozen)
+    btRigidBody* body = bullet->rigidBody.get();
+    if (!body || frozen)
         return;
-    const btVector3 arm = worldPoint - rigidBody->getCenterOfMassPosition();
+    const btVector3 arm = toBullet(worldPoint) - body->getCenterOfMassPosition();
     if (mode == NX_IMPULSE)
-        rigidBody->applyImpulse(force, arm);
+        body->applyImpulse(toBullet(force), arm);
     else
-        rigidBody->applyForce(force, arm);
-    rigidBody->activate(true);
+        body->applyForce(toBullet(force), arm);
+    body->activate(true);
 }
 
-btVector3 NxActor::getPointVelocity(const btVector3& worldPoint) const
+NxVec3 NxActor::getPointVelocity(const NxVec3& worldPoint) const
 {
-    if (!rigidBody)
-        return btVector3(0, 0, 0);
-    return rigidBody->getVelocityInLocalPoint(worldPoint - rigidBody->getCenterOfMassPosition());
+    const btRigidBody* body = bullet->rigidBody.get();
+    if (!body)
+        return NxVec3();
+    return toNx(body->getVelocityInLocalPoint(toBullet(worldPoint) - body->getCenterOfMassPosition()));
 }
 
-void NxActor::setCMassOffsetLocalPosition(const btVector3& position)
+NxVec3 NxActor::getCMassLocalPosition() const
 {
-    if (!rigidBody)
+    return toNx(bullet->massFrame.getOrigin());
+}
+
+void NxActor::setCMassOffsetLocalPosition(const NxVec3& position)
+{
+    BulletActor& b = *bullet;
+    if (!b.rigidBody)
         return;
-    const btTransform actorPose = getGlobalPose();
-    const btVector3 oldCentre = rigidBody->getCenterOfMassPosition();
-    massFrame.setOrigin(position);
-    const btTransform toMassFrame = massFrame.inverse();
-    for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        compound->updateChildTransform(i, toMassFrame * shapes[static_cast<std::size_t>(i)].desc->localPose, false);
-    compound->recalculateLocalAabb();
-    const btTransform massPose = actorPose * massFrame;
-    rigidBody->setWorldTransform(massPose);
-    rigidBody->setInterpolationWorldTransform(massPose);
+    const btTransform actorPose = b.getGlobalPose();
+    const btVector3 oldCentre = b.rigidBody->getCenterOfMassPosition();
+    b.massFrame.setOrigin(toBullet(position));
+    const btTransform toMassFrame = b.massFrame.inverse();
+    for (int i = 0; i < b.compound->getNumChildShapes(); ++i)
+        b.compound->updateChildTransform(i, toMassFrame * toBullet(b.shapes[static_cast<std::size_t>(i)].desc->localPose),
+                                         false);
+    b.compound->recalculateLocalAabb();
+    const btTransform massPose = actorPose * b.massFrame;
+    b.rigidBody->setWorldTransform(massPose);
+    b.rigidBody->setInterpolationWorldTransform(massPose);
     // The actor keeps its motion: the new centre moves with the old one's velocity field.
-    const btVector3 omega = rigidBody->getAngularVelocity();
-    rigidBody->setLinearVelocity(rigidBody->getLinearVelocity() + omega.cross(massPose.getOrigin() - oldCentre));
-    rigidBody->updateInertiaTensor();
-    world->updateSingleAabb(rigidBody.get());
+    const btVector3 omega = b.rigidBody->getAngularVelocity();
+    b.rigidBody->setLinearVelocity(b.rigidBody->getLinearVelocity() + omega.cross(massPose.getOrigin() - oldCentre));
+    b.rigidBody->updateInertiaTensor();
+    b.world->updateSingleAabb(b.rigidBody.get());
 }
 
-btVector3 NxActor::getCMassGlobalPosition() const
+NxVec3 NxActor::getCMassGlobalPosition() const
 {
-    return rigidBody ? rigidBody->getCenterOfMassPosition() : staticPose.getOrigin();
+    return toNx(bullet->rigidBody ? bullet->rigidBody->getCenterOfMassPosition() : bullet->staticPose.getOrigin());
 }
 
 bool NxActor::isSleeping() const
 {
-    return rigidBody && rigidBody->getActivationState() == ISLAND_SLEEPING;
+    return bullet->rigidBody && bullet->rigidBody->getActivationState() == ISLAND_SLEEPING;
 }
 
 void NxActor::putToSleep()
 {
-    if (!rigidBody)
+    btRigidBody* body = bullet->rigidBody.get();
+    if (!body)
         return;
-    rigidBody->setLinearVelocity(btVector3(0, 0, 0));
-    rigidBody->setAngularVelocity(btVector3(0, 0, 0));
-    rigidBody->setActivationState(ISLAND_SLEEPING);
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->setActivationState(ISLAND_SLEEPING);
 }
 
 void NxActor::wakeUp()
 {
-    if (rigidBody)
-        rigidBody->activate(true);
+    if (bullet->rigidBody)
+        bullet->rigidBody->activate(true);
 }
 
 void NxActor::freezeAll(bool freeze)
 {
-    if (!rigidBody)
+    btRigidBody* body = bullet->rigidBody.get();
+    if (!body)
         return;
     frozen = freeze;
     const btVector3 factor = freeze ? btVector3(0, 0, 0) : btVector3(1, 1, 1);
-    rigidBody->setLinearFactor(factor);
-    rigidBody->setAngularFactor(factor);
+    body->setLinearFactor(factor);
+    body->setAngularFactor(factor);
     if (freeze)
     {
-        rigidBody->setLinearVelocity(btVector3(0, 0, 0));
-        rigidBody->setAngularVelocity(btVector3(0, 0, 0));
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
     }
-    rigidBody->activate(true);
+    body->activate(true);
 }
 
 NxWheelShape* NxActor::createWheelShape(const NxWheelShapeDesc& desc)
 {
-    if (!rigidBody)
+    if (!bullet->rigidBody)
         return nullptr;
     wheels.push_back(std::make_unique<NxWheelShape>(*this, desc));
     return wheels.back().get();
 }
 
-void NxActor::updateWheels(WheelRayCaster& ground, float dt, const btVector3& gravity)
+void NxActor::updateWheels(WheelRayCaster& ground, float dt, const NxVec3& gravity)
 {
-    if (wheels.empty() || !rigidBody || frozen)
+    if (wheels.empty() || !bullet->rigidBody || frozen)
         return;
     bool wake = false;
     for (const auto& wheel : wheels)
         wake = wheel->takeInputsChanged() || wake || wheel->getMotorTorque() != 0.0f;
     if (wake)
-        rigidBody->activate(true);
+        bullet->rigidBody->activate(true);
     if (isSleeping())
         return;
     // Wheel by wheel, one wheel's suspension impulse would read as slip at the next.
     constexpr int kHoldIterations = 4;
-    const btTransform pose = getGlobalPose();
+    const WheelStep step{bullet->getGlobalPose(), toBullet(gravity), dt};
     btVector3 boxMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
     btVector3 boxMax = -boxMin;
     for (const auto& wheel : wheels)
     {
-        btVector3 from, to;
-        wheel->getRay(pose, from, to);
-        boxMin.setMin(from);
-        boxMin.setMin(to);
-        boxMax.setMax(from);
-        boxMax.setMax(to);
+        const WheelRay ray = wheel->getRay(step);
+        boxMin.setMin(ray.from);
+        boxMin.setMin(ray.to);
+        boxMax.setMax(ray.from);
+        boxMax.setMax(ray.to);
     }
     ground.beginWheelRays(boxMin, boxMax);
     for (const auto& wheel : wheels)
-        wheel->castAndSpring(ground, pose, dt);
+        wheel->castAndSpring(ground, step);
     ground.endWheelRays();
     for (const auto& wheel : wheels)
-        wheel->applyTyreForces(dt);
+        wheel->applyTyreForces(step);
     for (int i = 0; i < kHoldIterations; ++i)
         for (const auto& wheel : wheels)
-            wheel->holdIteration(dt, gravity);
+            wheel->holdIteration(step);
 }
 
 }

@@ -1,9 +1,8 @@
 // Rays and what they hit.
 #pragma once
 
+#include "platform/physics/NxVectors.h"
 #include "platform/physics/material.h"
-
-#include <LinearMath/btVector3.h>
 
 namespace nxOgre
 {
@@ -13,8 +12,8 @@ struct NxShapeDesc;
 
 struct NxRay
 {
-    btVector3 orig{0, 0, 0};
-    btVector3 dir{0, -1, 0};  // need not be unit length
+    NxVec3 orig;
+    NxVec3 dir{0, -1, 0};  // need not be unit length
 };
 
 // Which shapes a ray may hit.
@@ -34,8 +33,8 @@ struct NxRaycastHit
     const NxShapeDesc* shape = nullptr;  // the actor's shape that was hit
     int shapeIndex = -1;                 // its place among the actor's shapes
     int faceID = -1;                     // the triangle, on triangle meshes
-    btVector3 worldImpact{0, 0, 0};
-    btVector3 worldNormal{0, 0, 0};
+    NxVec3 worldImpact;
+    NxVec3 worldNormal;
     float distance = 0.0f;
     NxMaterialIndex materialIndex = 0;
 };

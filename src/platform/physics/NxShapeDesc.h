@@ -1,6 +1,6 @@
 // Shape descriptions: what an actor is made of. Plain records; an actor copies what it
 // needs when it is created, so a description may go away afterwards (a triangle mesh is
-// shared, not copied).
+// shared, not copied). The layer makes Bullet's shapes from them (BulletShapes.h).
 #pragma once
 
 #include "platform/physics/NxTriangleMesh.h"
@@ -9,10 +9,6 @@
 
 #include <memory>
 #include <vector>
-
-class btCollisionShape;
-class btMatrix3x3;
-class btVector3;
 
 namespace nxOgre
 {
@@ -40,11 +36,6 @@ struct NxShapeDesc
     NxMaterialIndex materialIndex = 0;
 
     virtual std::unique_ptr<NxShapeDesc> clone() const = 0;
-    // The Bullet shape for this description, or null for shapes the actor shares (meshes).
-    virtual std::unique_ptr<btCollisionShape> createCollisionShape() const = 0;
-    // Volume and the inertia tensor per unit mass about the shape's own centre, in the
-    // shape's frame, and that centre in the shape's frame; false for shapes without volume.
-    virtual bool massProperties(float& volume, btVector3& centre, btMatrix3x3& unitInertia) const;
 };
 
 struct NxPlaneShapeDesc : NxShapeDesc
@@ -53,7 +44,6 @@ struct NxPlaneShapeDesc : NxShapeDesc
     NxVec3 normal{0, 1, 0};
     float d = 0.0f;  // the plane holds the points p with normal · p = d
     std::unique_ptr<NxShapeDesc> clone() const override { return std::make_unique<NxPlaneShapeDesc>(*this); }
-    std::unique_ptr<btCollisionShape> createCollisionShape() const override;
 };
 
 struct NxSphereShapeDesc : NxShapeDesc
@@ -61,8 +51,6 @@ struct NxSphereShapeDesc : NxShapeDesc
     NxSphereShapeDesc() : NxShapeDesc(NxShapeType::Sphere) {}
     float radius = 1.0f;
     std::unique_ptr<NxShapeDesc> clone() const override { return std::make_unique<NxSphereShapeDesc>(*this); }
-    std::unique_ptr<btCollisionShape> createCollisionShape() const override;
-    bool massProperties(float& volume, btVector3& centre, btMatrix3x3& unitInertia) const override;
 };
 
 struct NxBoxShapeDesc : NxShapeDesc
@@ -70,8 +58,6 @@ struct NxBoxShapeDesc : NxShapeDesc
     NxBoxShapeDesc() : NxShapeDesc(NxShapeType::Box) {}
     NxVec3 dimensions{1, 1, 1};  // half extents
     std::unique_ptr<NxShapeDesc> clone() const override { return std::make_unique<NxBoxShapeDesc>(*this); }
-    std::unique_ptr<btCollisionShape> createCollisionShape() const override;
-    bool massProperties(float& volume, btVector3& centre, btMatrix3x3& unitInertia) const override;
 };
 
 // Upright along its local y axis: a cylinder of the given height with a half sphere on
@@ -82,8 +68,6 @@ struct NxCapsuleShapeDesc : NxShapeDesc
     float radius = 0.5f;
     float height = 1.0f;  // between the centres of the two end spheres
     std::unique_ptr<NxShapeDesc> clone() const override { return std::make_unique<NxCapsuleShapeDesc>(*this); }
-    std::unique_ptr<btCollisionShape> createCollisionShape() const override;
-    bool massProperties(float& volume, btVector3& centre, btMatrix3x3& unitInertia) const override;
 };
 
 struct NxConvexShapeDesc : NxShapeDesc
@@ -91,8 +75,6 @@ struct NxConvexShapeDesc : NxShapeDesc
     NxConvexShapeDesc() : NxShapeDesc(NxShapeType::Convex) {}
     std::vector<NxVec3> points;  // the hull is the convex hull of these
     std::unique_ptr<NxShapeDesc> clone() const override { return std::make_unique<NxConvexShapeDesc>(*this); }
-    std::unique_ptr<btCollisionShape> createCollisionShape() const override;
-    bool massProperties(float& volume, btVector3& centre, btMatrix3x3& unitInertia) const override;
 };
 
 struct NxTriangleMeshShapeDesc : NxShapeDesc
@@ -101,7 +83,6 @@ struct NxTriangleMeshShapeDesc : NxShapeDesc
     NxTriangleMeshPtr meshData;  // shared by every actor made from this description
     unsigned meshFlags = 0;
     std::unique_ptr<NxShapeDesc> clone() const override { return std::make_unique<NxTriangleMeshShapeDesc>(*this); }
-    std::unique_ptr<btCollisionShape> createCollisionShape() const override;
 };
 
 }

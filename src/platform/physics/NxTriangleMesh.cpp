@@ -1,6 +1,7 @@
 // Triangle mesh storage and its Bullet shape.
 #include "platform/physics/NxTriangleMesh.h"
 
+#include "platform/physics/BulletMesh.h"
 #include "platform/physics/NxIdleMeshShapes.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
@@ -70,8 +71,9 @@ void NxTriangleMesh::makeArrays()
     part.m_vertexStride = 3 * sizeof(float);
     part.m_indexType = PHY_INTEGER;
     part.m_vertexType = PHY_FLOAT;
-    arrays = std::make_unique<btTriangleIndexVertexArray>();
-    arrays->addIndexedMesh(part, PHY_INTEGER);
+    bullet = std::make_unique<BulletMesh>();
+    bullet->arrays = std::make_unique<btTriangleIndexVertexArray>();
+    bullet->arrays->addIndexedMesh(part, PHY_INTEGER);
 }
 
 void NxTriangleMesh::leaveIdle()
@@ -83,17 +85,21 @@ void NxTriangleMesh::leaveIdle()
 void NxTriangleMesh::freeShape()
 {
     // The shape points at the info map: it goes first.
-    shape.reset();
-    edgeInfo.reset();
+    bullet->shape.reset();
+    bullet->edgeInfo.reset();
 }
 
-btBvhTriangleMeshShape* NxTriangleMesh::acquireShape()
+void NxTriangleMesh::acquireShape()
 {
     leaveIdle();
-    if (!shape)
-        shape = std::make_unique<btBvhTriangleMeshShape>(arrays.get(), true);
+    if (!bullet->shape)
+        bullet->shape = std::make_unique<btBvhTriangleMeshShape>(bullet->arrays.get(), true);
     ++shapeUsers;
-    return shape.get();
+}
+
+bool NxTriangleMesh::hasShape() const
+{
+    return bullet->shape != nullptr;
 }
 
 void NxTriangleMesh::releaseShape(NxIdleMeshShapes& idleShapes)
@@ -107,8 +113,8 @@ NxTriangleMesh::~NxTriangleMesh()
 {
     leaveIdle();
     // The shape points at the info map and the arrays: it goes first.
-    freeShape();
-    arrays.reset();
+    if (bullet)
+        freeShape();
 }
 
 NxMaterialIndex NxTriangleMesh::getTriangleMaterial(int triangle) const
@@ -120,10 +126,15 @@ NxMaterialIndex NxTriangleMesh::getTriangleMaterial(int triangle) const
 
 void NxTriangleMesh::buildInternalEdgeInfo()
 {
-    if (edgeInfo || !shape)
+    if (bullet->edgeInfo || !bullet->shape)
         return;
-    edgeInfo = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(shape.get(), edgeInfo.get());
+    bullet->edgeInfo = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(bullet->shape.get(), bullet->edgeInfo.get());
+}
+
+bool NxTriangleMesh::hasInternalEdgeInfo() const
+{
+    return bullet->edgeInfo != nullptr;
 }
 
 }

@@ -1,5 +1,6 @@
 // A static triangle mesh ready for collision: vertices, triangles, one material index per
-// triangle, and the Bullet bounding-volume tree over them while actors use it (and a while after).
+// triangle, and the Bullet bounding-volume tree over them while actors use it (and a while
+// after). The Bullet side lives in BulletMesh.h, private to the layer.
 #pragma once
 
 #include "platform/physics/material.h"
@@ -9,13 +10,10 @@
 #include <memory>
 #include <vector>
 
-class btBvhTriangleMeshShape;
-class btTriangleIndexVertexArray;
-struct btTriangleInfoMap;
-
 namespace nxOgre
 {
 
+struct BulletMesh;
 class NxIdleMeshShapes;
 
 // What a mesh is built from; the arrays are copied.
@@ -50,14 +48,16 @@ public:
     // The Bullet shape and its bounding-volume tree are built for the first actor that takes
     // them. When the last one gives them back they wait among the given idle shapes (the
     // scene's), which free them in their own time; taken back before, they are reused.
-    btBvhTriangleMeshShape* acquireShape();
+    void acquireShape();
     void releaseShape(NxIdleMeshShapes& idleShapes);
-    // Null while no actor holds the shape and it is not among the idle ones.
-    btBvhTriangleMeshShape* getShape() const { return shape.get(); }
+    // False while no actor holds the shape and it is not among the idle ones.
+    bool hasShape() const;
     // Builds, once while the shape is held, what contacts need to slide over inner edges
     // without catching on them. Nothing without a shape.
     void buildInternalEdgeInfo();
-    bool hasInternalEdgeInfo() const { return edgeInfo != nullptr; }
+    bool hasInternalEdgeInfo() const;
+    // The arrays, shape and edge data in Bullet's types, for the layer's own files.
+    BulletMesh& getBullet() const { return *bullet; }
 
 private:
     friend class NxIdleMeshShapes;
@@ -70,9 +70,7 @@ private:
     std::vector<float> points;
     std::shared_ptr<const std::vector<std::uint32_t>> triangles;  // shared by meshes made alike
     std::shared_ptr<const std::vector<NxMaterialIndex>> materials;
-    std::unique_ptr<btTriangleIndexVertexArray> arrays;
-    std::unique_ptr<btBvhTriangleMeshShape> shape;
-    std::unique_ptr<btTriangleInfoMap> edgeInfo;
+    std::unique_ptr<BulletMesh> bullet;
     int shapeUsers = 0;                   // actors holding the shape
     NxIdleMeshShapes* idleIn = nullptr;   // built, held by no actor, waiting there at idlePlace
     std::list<NxTriangleMesh*>::iterator idlePlace;

@@ -1,11 +1,7 @@
 // The physics layer's own small value types for what the game hands in and reads out:
-// a vector, a rotation and a pose. They convert to and from Bullet's types, so that the
-// layer's functions take and give them while the game never names Bullet.
+// a vector, a rotation and a pose. The layer converts them to Bullet's types inside
+// (BulletConversions.h), so that nothing above it ever sees Bullet.
 #pragma once
-
-class btQuaternion;
-class btTransform;
-class btVector3;
 
 namespace nxOgre
 {
@@ -18,8 +14,6 @@ struct NxVec3
 
     NxVec3() = default;
     NxVec3(float vx, float vy, float vz) : x(vx), y(vy), z(vz) {}
-    NxVec3(const btVector3& v);  // implicit both ways, as the layer still speaks Bullet inside
-    operator btVector3() const;
 };
 
 // A unit rotation quaternion, w first.
@@ -32,8 +26,6 @@ struct NxQuat
 
     NxQuat() = default;
     NxQuat(float qw, float qx, float qy, float qz) : w(qw), x(qx), y(qy), z(qz) {}
-    NxQuat(const btQuaternion& q);
-    operator btQuaternion() const;
 };
 
 // A rigid placement: the rotation applied first, then the translation.
@@ -44,8 +36,6 @@ struct NxPose
 
     NxPose() = default;
     NxPose(const NxVec3& at, const NxQuat& turn) : position(at), orientation(turn) {}
-    NxPose(const btTransform& t);
-    operator btTransform() const;
 };
 
 }

@@ -1,19 +1,18 @@
 // What a wheel found under it in the last step.
 #pragma once
 
+#include "platform/physics/NxVectors.h"
 #include "platform/physics/material.h"
-
-#include <LinearMath/btVector3.h>
 
 namespace nxOgre
 {
 
 struct NxWheelContactData
 {
-    btVector3 contactPoint{0, 0, 0};
-    btVector3 contactNormal{0, 0, 0};
-    btVector3 longitudalDirection{0, 0, 0};  // the wheel's heading on the ground plane
-    btVector3 lateralDirection{0, 0, 0};     // its side on the ground plane
+    NxVec3 contactPoint;
+    NxVec3 contactNormal;
+    NxVec3 longitudalDirection;  // the wheel's heading on the ground plane
+    NxVec3 lateralDirection;     // its side on the ground plane
     float contactForce = 0.0f;               // N: the suspension's load
     float longitudalSlip = 0.0f;             // units/s: rim speed minus ground speed
     float lateralSlip = 0.0f;                // units/s: sideways speed over the ground

@@ -1,9 +1,10 @@
 // The raycast wheel: suspension, slip, tyre forces, axle and the standing hold.
 #include "platform/physics/NxWheelShape.h"
 
+#include "platform/physics/BulletActor.h"
+#include "platform/physics/BulletConversions.h"
+#include "platform/physics/BulletWheel.h"
 #include "platform/physics/NxActor.h"
-
-#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,11 +26,18 @@ float peak(const NxTireFunctionDesc& f)
 {
     return std::max(f.extremumValue, f.asymptoteValue);
 }
+
+float effectiveMass(const btRigidBody& body, const btVector3& relPoint, const btVector3& relApply,
+                    const btVector3& dir)
+{
+    const float w = body.getInvMass() + relPoint.cross(dir).dot(body.getInvInertiaTensorWorld() * relApply.cross(dir));
+    return w > 1e-9f ? 1.0f / w : 0.0f;
+}
 }
 
 NxWheelShape::NxWheelShape(NxActor& owner, const NxWheelShapeDesc& desc)
     : actor(owner),
-      localPose(desc.localPose),
+      bullet(std::make_unique<BulletWheel>()),
       radius(desc.radius > 0.0f ? desc.radius : 1.0f),
       travel(desc.suspensionTravel > 0.0f ? desc.suspensionTravel : 0.0f),
       suspension(desc.suspension),
@@ -42,6 +50,24 @@ NxWheelShape::NxWheelShape(NxActor& owner, const NxWheelShapeDesc& desc)
       steerAngle(desc.steerAngle)
 {
     suspension.targetValue = std::clamp(suspension.targetValue, 0.0f, 1.0f);
+    bullet->localPose = toBullet(desc.localPose);
+}
+
+NxWheelShape::~NxWheelShape() = default;
+
+NxPose NxWheelShape::getLocalPose() const
+{
+    return toNx(bullet->localPose);
+}
+
+NxVec3 NxWheelShape::getLocalPosition() const
+{
+    return toNx(bullet->localPose.getOrigin());
+}
+
+void NxWheelShape::setLocalPosition(const NxVec3& position)
+{
+    bullet->localPose.setOrigin(toBullet(position));
 }
 
 void NxWheelShape::setBrakeTorque(float torque)
@@ -58,9 +84,9 @@ bool NxWheelShape::takeInputsChanged()
     return changed;
 }
 
-btVector3 NxWheelShape::getGlobalPosition() const
+NxVec3 NxWheelShape::getGlobalPosition() const
 {
-    return actor.getGlobalPose() * localPose.getOrigin();
+    return toNx(actor.getBullet().getGlobalPose() * bullet->localPose.getOrigin());
 }
 
 NxActor* NxWheelShape::getContact(NxWheelContactData& contact) const
@@ -72,7 +98,7 @@ NxActor* NxWheelShape::getContact(NxWheelContactData& contact) const
         contact.contactPosition = travel;
         return nullptr;
     }
-    return ground.actor;
+    return bullet->ground.actor;
 }
 
 void NxWheelShape::brakeAxle(float dt)
@@ -86,27 +112,23 @@ void NxWheelShape::brakeAxle(float dt)
         axleSpeed -= sign(axleSpeed) * change;
 }
 
-float NxWheelShape::effectiveMass(const btVector3& relPoint, const btVector3& relApply, const btVector3& dir) const
+WheelRay NxWheelShape::getRay(const WheelStep& step) const
 {
-    const btRigidBody& body = *actor.getRigidBody();
-    const float w = body.getInvMass() + relPoint.cross(dir).dot(body.getInvInertiaTensorWorld() * relApply.cross(dir));
-    return w > 1e-9f ? 1.0f / w : 0.0f;
+    const btTransform pose = step.actorPose * bullet->localPose;
+    const btVector3 from = pose.getOrigin();
+    return WheelRay{from, from - pose.getBasis().getColumn(1) * (travel + radius)};
 }
 
-void NxWheelShape::getRay(const btTransform& actorPose, btVector3& from, btVector3& to) const
+void NxWheelShape::castAndSpring(WheelRayCaster& caster, const WheelStep& step)
 {
-    const btTransform pose = actorPose * localPose;
-    from = pose.getOrigin();
-    to = from - pose.getBasis().getColumn(1) * (travel + radius);
-}
-
-void NxWheelShape::castAndSpring(WheelRayCaster& caster, const btTransform& actorPose, float dt)
-{
-    btRigidBody& body = *actor.getRigidBody();
-    const btTransform pose = actorPose * localPose;
+    const float dt = step.dt;
+    btRigidBody& body = *actor.getBullet().rigidBody;
+    WheelRayHit& ground = bullet->ground;
+    btVector3& upWorld = bullet->upWorld;
+    const btTransform pose = step.actorPose * bullet->localPose;
     const btMatrix3x3& basis = pose.getBasis();
     upWorld = basis.getColumn(1);
-    headingWorld = basis * btVector3(std::sin(steerAngle), 0, std::cos(steerAngle));
+    bullet->headingWorld = basis * btVector3(std::sin(steerAngle), 0, std::cos(steerAngle));
     const btVector3 origin = pose.getOrigin();
     const float rayLength = travel + radius;
 
@@ -132,15 +154,16 @@ void NxWheelShape::castAndSpring(WheelRayCaster& caster, const btTransform& acto
     load = std::max(0.0f, suspension.spring * (compression - relaxedAt) + suspension.damper * compressionSpeed);
     body.applyImpulse(upWorld * (load * dt), origin - body.getCenterOfMassPosition());
 
-    contactData.contactPoint = ground.point;
-    contactData.contactNormal = ground.normal;
+    contactData.contactPoint = toNx(ground.point);
+    contactData.contactNormal = toNx(ground.normal);
     contactData.contactForce = load;
     contactData.otherShapeMaterialIndex = ground.materialIndex;
     contactData.contactPosition = distance - radius;
 }
 
-void NxWheelShape::applyTyreForces(float dt)
+void NxWheelShape::applyTyreForces(const WheelStep& step)
 {
+    const float dt = step.dt;
     const float inverseInertia = inverseWheelMass / (radius * radius);
     if (!inContact)
     {
@@ -148,14 +171,17 @@ void NxWheelShape::applyTyreForces(float dt)
         brakeAxle(dt);
         return;
     }
-    btRigidBody& body = *actor.getRigidBody();
+    btRigidBody& body = *actor.getBullet().rigidBody;
+    const WheelRayHit& ground = bullet->ground;
     const btVector3 centre = body.getCenterOfMassPosition();
     const btVector3 normal = ground.normal;
-    btVector3 forward = headingWorld - normal * normal.dot(headingWorld);
+    btVector3& forward = bullet->forward;
+    forward = bullet->headingWorld - normal * normal.dot(bullet->headingWorld);
     if (forward.length2() < 1e-8f)
-        forward = upWorld.cross(normal).cross(normal);  // wheel lying on its side: any direction will do
+        forward = bullet->upWorld.cross(normal).cross(normal);  // wheel lying on its side: any direction will do
     forward.normalize();
-    const btVector3 side = forward.cross(normal);
+    btVector3& side = bullet->side;
+    side = forward.cross(normal);
     const btVector3 point = ground.point;
     const btVector3 arm = point - centre;
 
@@ -185,8 +211,8 @@ void NxWheelShape::applyTyreForces(float dt)
             holdCapLongitudal =
                 holdBlend * std::min(peak(longitudal) * longitudal.stiffnessFactor * load, brakeLimit) * dt;
         }
-        holdMassLateral = effectiveMass(arm, arm, side);
-        holdMassLongitudal = effectiveMass(arm, arm, forward);
+        holdMassLateral = effectiveMass(body, arm, arm, side);
+        holdMassLongitudal = effectiveMass(body, arm, arm, forward);
     }
 
     // Implicit axle: the tyre's answer to the new spin is part of the update, else stiff
@@ -203,26 +229,29 @@ void NxWheelShape::applyTyreForces(float dt)
     if (ground.movingGround)
         ground.movingGround->applyImpulse(-force * dt, point - ground.movingGround->getCenterOfMassPosition());
 
-    contactData.longitudalDirection = forward;
-    contactData.lateralDirection = side;
+    contactData.longitudalDirection = toNx(forward);
+    contactData.lateralDirection = toNx(side);
     contactData.longitudalSlip = slipAlong;
     contactData.lateralSlip = slipAcross;
     contactData.longitudalImpulse = forceAlong * dt;
     contactData.lateralImpulse = forceAcross * dt;
 }
 
-void NxWheelShape::holdIteration(float dt, const btVector3& gravity)
+void NxWheelShape::holdIteration(const WheelStep& step)
 {
     if (!inContact || holdBlend <= 0.0f)
         return;
-    btRigidBody& body = *actor.getRigidBody();
+    const float dt = step.dt;
+    const btVector3& gravity = step.gravity;
+    btRigidBody& body = *actor.getBullet().rigidBody;
+    const WheelRayHit& ground = bullet->ground;
     const btVector3 point = ground.point;
     const btVector3 arm = point - body.getCenterOfMassPosition();
     btVector3 velocity = body.getVelocityInLocalPoint(arm);
     if (ground.movingGround)
         velocity -= ground.movingGround->getVelocityInLocalPoint(point - ground.movingGround->getCenterOfMassPosition());
-    const btVector3& forward = contactData.longitudalDirection;
-    const btVector3& side = contactData.lateralDirection;
+    const btVector3& forward = bullet->forward;
+    const btVector3& side = bullet->side;
 
     // Cancel the sideways motion plus what gravity adds in this step, within the tyre's limit.
     const float targetAcross = velocity.dot(side) + gravity.dot(side) * dt;

@@ -1,23 +1,30 @@
 // Our raycast wheel on a chassis actor: a sprung ray along the suspension, tyre forces
 // from slip velocities through the tyre force functions, and a spinning axle driven by
-// motor and brake torque. Its actor steps all its wheels together (see NxActor).
+// motor and brake torque. Its actor steps all its wheels together (see NxActor); the step's
+// Bullet side lives in BulletWheel.h, private to the layer.
 #pragma once
 
 #include "platform/physics/NxWheelContactData.h"
 #include "platform/physics/NxWheelShapeDesc.h"
-#include "platform/physics/WheelRayCaster.h"
 
-#include <LinearMath/btTransform.h>
+#include <memory>
 
 namespace nxOgre
 {
 
+struct BulletWheel;
 class NxActor;
+class WheelRayCaster;
+struct WheelRay;
+struct WheelStep;
 
 class NxWheelShape
 {
 public:
     NxWheelShape(NxActor& owner, const NxWheelShapeDesc& desc);
+    ~NxWheelShape();
+    NxWheelShape(const NxWheelShape&) = delete;
+    NxWheelShape& operator=(const NxWheelShape&) = delete;
 
     NxActor& getActor() const { return actor; }
 
@@ -41,10 +48,10 @@ public:
     float getSuspensionTravel() const { return travel; }
     float getInverseWheelMass() const { return inverseWheelMass; }
     NxMaterialIndex getMaterialIndex() const { return materialIndex; }
-    const btTransform& getLocalPose() const { return localPose; }
-    btVector3 getLocalPosition() const { return localPose.getOrigin(); }
-    void setLocalPosition(const btVector3& position) { localPose.setOrigin(position); }
-    btVector3 getGlobalPosition() const;
+    NxPose getLocalPose() const;
+    NxVec3 getLocalPosition() const;
+    void setLocalPosition(const NxVec3& position);
+    NxVec3 getGlobalPosition() const;
 
     // The contact of the last step; returns the touched actor (null for ground that is not
     // an actor, such as the scene's floor) and fills contact. Without contact it returns
@@ -54,22 +61,21 @@ public:
     // Whether motor, brake or steering changed since the last call: a resting car must wake.
     bool takeInputsChanged();
 
-    // The suspension's ray with the actor at actorPose: from the wheel's top down through
-    // its travel and radius.
-    void getRay(const btTransform& actorPose, btVector3& from, btVector3& to) const;
+    // The suspension's ray with the actor at the step's pose: from the wheel's top down
+    // through its travel and radius.
+    WheelRay getRay(const WheelStep& step) const;
 
     // The three phases of a step, run by the actor for all its wheels in turn; the actor's
-    // pose holds through the casts, so the actor passes it once for all its wheels.
-    void castAndSpring(WheelRayCaster& ground, const btTransform& actorPose, float dt);
-    void applyTyreForces(float dt);
-    void holdIteration(float dt, const btVector3& gravity);
+    // pose holds through the casts, so the actor hands it once for all its wheels.
+    void castAndSpring(WheelRayCaster& ground, const WheelStep& step);
+    void applyTyreForces(const WheelStep& step);
+    void holdIteration(const WheelStep& step);
 
 private:
     void brakeAxle(float dt);
-    float effectiveMass(const btVector3& relPoint, const btVector3& relApply, const btVector3& dir) const;
 
     NxActor& actor;
-    btTransform localPose;
+    std::unique_ptr<BulletWheel> bullet;  // its pose in the actor and this step's ray
     float radius;
     float travel;
     NxSpringDesc suspension;
@@ -89,12 +95,9 @@ private:
     float compression = 0.0f;
     bool hadContact = false;
 
-    // this step's ray and contact
+    // this step's contact
     bool inContact = false;
-    WheelRayHit ground;
     float load = 0.0f;  // N
-    btVector3 upWorld{0, 1, 0};
-    btVector3 headingWorld{1, 0, 0};
     NxWheelContactData contactData;
 
     // this step's standing hold, solved across the wheels of the actor

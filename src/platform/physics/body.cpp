@@ -1,6 +1,9 @@
 // Bodies: named dynamic actors.
 #include "platform/physics/body.h"
 
+#include "platform/physics/BulletActor.h"
+#include "platform/physics/BulletConversions.h"
+
 namespace nxOgre
 {
 
@@ -10,29 +13,34 @@ body::body(const std::string& name, NxActor& nxActor) : bodyName(name), actor(nx
     actor.userData = this;
 }
 
-void body::setGlobalPosition(const btVector3& position)
+void body::setGlobalPosition(const NxVec3& position)
 {
-    btTransform pose = actor.getGlobalPose();
-    pose.setOrigin(position);
-    actor.setGlobalPose(pose);
-    previousPose = pose;  // a teleport is not blended
+    BulletActor& bullet = actor.getBullet();
+    btTransform pose = bullet.getGlobalPose();
+    pose.setOrigin(toBullet(position));
+    bullet.setGlobalPose(pose);
+    previousPose = toNx(pose);  // a teleport is not blended
 }
 
-void body::setGlobalOrientation(const btQuaternion& orientation)
+void body::setGlobalOrientation(const NxQuat& orientation)
 {
-    btTransform pose = actor.getGlobalPose();
-    pose.setRotation(orientation);
-    actor.setGlobalPose(pose);
-    previousPose = pose;
+    BulletActor& bullet = actor.getBullet();
+    btTransform pose = bullet.getGlobalPose();
+    pose.setRotation(toBullet(orientation));
+    bullet.setGlobalPose(pose);
+    previousPose = toNx(pose);
 }
 
-btTransform body::getInterpolatedPose(float alpha) const
+void body::rememberPose()
 {
-    const btTransform current = actor.getGlobalPose();
-    btTransform blended;
-    blended.setOrigin(previousPose.getOrigin().lerp(current.getOrigin(), alpha));
-    blended.setRotation(previousPose.getRotation().slerp(current.getRotation(), alpha));
-    return blended;
+    previousPose = actor.getGlobalPose();
+}
+
+NxPose body::getInterpolatedPose(float alpha) const
+{
+    const btTransform current = actor.getBullet().getGlobalPose();
+    return NxPose(toNx(toBullet(previousPose.position).lerp(current.getOrigin(), alpha)),
+                  toNx(toBullet(previousPose.orientation).slerp(current.getRotation(), alpha)));
 }
 
 }

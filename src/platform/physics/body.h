@@ -18,13 +18,13 @@ public:
     const std::string& getName() const { return bodyName; }
     NxActor* getNxActor() const { return &actor; }
 
-    btVector3 getGlobalPosition() const { return actor.getGlobalPosition(); }
-    btQuaternion getGlobalOrientation() const { return actor.getGlobalOrientationQuat(); }
-    void setGlobalPosition(const btVector3& position);
-    void setGlobalOrientation(const btQuaternion& orientation);
-    void setLinearVelocity(const btVector3& velocity) { actor.setLinearVelocity(velocity); }
+    NxVec3 getGlobalPosition() const { return actor.getGlobalPosition(); }
+    NxQuat getGlobalOrientation() const { return actor.getGlobalOrientationQuat(); }
+    void setGlobalPosition(const NxVec3& position);
+    void setGlobalOrientation(const NxQuat& orientation);
+    void setLinearVelocity(const NxVec3& velocity) { actor.setLinearVelocity(velocity); }
     void setAngularDamping(float damping) { actor.setAngularDamping(damping); }
-    void addForce(const btVector3& force, NxForceMode mode = NX_FORCE) { actor.addForce(force, mode); }
+    void addForce(const NxVec3& force, NxForceMode mode = NX_FORCE) { actor.addForce(force, mode); }
     void wakeUp() { actor.wakeUp(); }
     bool isSleeping() const { return actor.isSleeping(); }
     void putToSleep() { actor.putToSleep(); }
@@ -32,16 +32,16 @@ public:
     void unFreezeAll() { actor.freezeAll(false); }
 
     // Called by the scene before each step.
-    void rememberPose() { previousPose = actor.getGlobalPose(); }
+    void rememberPose();
     // The pose blended from before the last step (alpha 0) to after it (alpha 1).
-    btTransform getInterpolatedPose(float alpha) const;
+    NxPose getInterpolatedPose(float alpha) const;
     // Told the blended pose whenever the world renders; the game moves its scene node there.
-    std::function<void(const btTransform&)> onRender;
+    std::function<void(const NxPose&)> onRender;
 
 private:
     std::string bodyName;
     NxActor& actor;
-    btTransform previousPose;
+    NxPose previousPose;
 };
 
 }

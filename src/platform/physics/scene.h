@@ -1,9 +1,8 @@
 // A physics scene on a Bullet world: materials, actor groups, actors and bodies, a floor,
 // gravity, the fixed step with the wheels run before Bullet integrates, ray casts and
-// contact reports.
+// contact reports. The Bullet world lives in BulletScene.h, private to the layer.
 #pragma once
 
-#include "platform/physics/MeshRayCache.h"
 #include "platform/physics/NxActor.h"
 #include "platform/physics/NxIdleMeshShapes.h"
 #include "platform/physics/NxRaycastHit.h"
@@ -13,32 +12,22 @@
 #include "platform/physics/pose.h"
 #include "platform/physics/shapeGroup.h"
 
-#include <LinearMath/btVector3.h>
-
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-struct btBroadphaseProxy;
-struct btCollisionAlgorithmCreateFunc;
-class btCollisionDispatcher;
-struct btDbvtBroadphase;
-class btDefaultCollisionConfiguration;
-class btDiscreteDynamicsWorld;
-class btDynamicsWorld;
-class btSequentialImpulseConstraintSolver;
-
 namespace nxOgre
 {
 
+class BulletScene;
 class PhysicsLog;
 
-class scene : public WheelRayCaster
+class scene
 {
 public:
     scene(const std::string& name, PhysicsLog* log);
-    ~scene() override;
+    ~scene();
     scene(const scene&) = delete;
     scene& operator=(const scene&) = delete;
 
@@ -47,8 +36,8 @@ public:
     // A static plane through the origin facing +y.
     void hasFloor(bool floor);
     void hasGravity(bool gravityOn);
-    void setGravity(const btVector3& acceleration);
-    btVector3 getGravity() const { return gravity; }
+    void setGravity(const NxVec3& acceleration);
+    NxVec3 getGravity() const { return gravity; }
     // The step is taken as given whatever the method; a step longer than maxStep is cut into
     // up to maxIterations pieces.
     void setTiming(int method, float maxStep, unsigned maxIterations);
@@ -103,16 +92,15 @@ public:
     // Tells every body its blended pose.
     void render(float alpha);
 
-    WheelRayHit castWheelRay(const btVector3& from, const btVector3& to, const btCollisionObject* exclude) override;
-    void beginWheelRays(const btVector3& boxMin, const btVector3& boxMax) override;
-    void endWheelRays() override;
-    btDiscreteDynamicsWorld& getDynamicsWorld() const { return *dynamicsWorld; }
-    const MeshRayCache& getWheelRayMeshes() const { return wheelRayMeshes; }
+    // The world, its wheel rays and their mesh cache in Bullet's types, for the layer's own files.
+    BulletScene& getBullet() const { return *bullet; }
     // Writes a line to the physics log.
     void logLine(const std::string& line) const;
 
 private:
-    static void preTick(btDynamicsWorld* world, float dt);
+    friend class BulletScene;
+    // Every actor's wheels, before each of Bullet's steps.
+    void stepWheels(float dt);
     body* createBodyFrom(const std::string& name, const std::vector<const NxShapeDesc*>& shapes, float mass,
                          const pose& at);
     void reportContacts(float dt);
@@ -120,17 +108,9 @@ private:
     std::string sceneName;
     PhysicsLog* log;
     NxIdleMeshShapes idleMeshShapes;  // before the actors, which give their meshes' shapes back to it
-    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
-    // Chassis hulls against meshes; the dispatcher holds them, so they outlive it.
-    std::unique_ptr<btCollisionAlgorithmCreateFunc> hullMeshCollision;
-    std::unique_ptr<btCollisionAlgorithmCreateFunc> meshHullCollision;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
-    // A tree broadphase: the wheel rays read the boxes of its leaves.
-    std::unique_ptr<btDbvtBroadphase> broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamicsWorld;
+    std::unique_ptr<BulletScene> bullet;  // before the actors, which leave its world as they go
 
-    btVector3 gravity{0, -9.80665f, 0};
+    NxVec3 gravity{0, -9.80665f, 0};
     bool gravityOn = true;
     float maxTimestep = 1.0f / 60.0f;
     unsigned maxIterations = 8;
@@ -140,14 +120,6 @@ private:
     std::map<std::string, NxActorGroup> groups;
     std::vector<bool> reportingGroups;
     std::vector<customContactReporter*> reporters;
-
-    // What lies in the box of the car whose wheels are casting now (see beginWheelRays).
-    std::vector<const btBroadphaseProxy*> wheelRayGround;
-    bool wheelRayGroundGathered = false;
-    btVector3 wheelRayBoxMin{0, 0, 0};
-    btVector3 wheelRayBoxMax{0, 0, 0};
-    // The fixed meshes' triangles under the cars, for their wheel rays.
-    MeshRayCache wheelRayMeshes;
 
     std::unique_ptr<NxPlaneShapeDesc> floorShape;
     NxActor* floorActor = nullptr;

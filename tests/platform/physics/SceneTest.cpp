@@ -1,10 +1,13 @@
 // The physics scene: resting bodies, centre of mass, materials, ray casts and contact reports.
 #include "TestCar.h"
 
+#include "platform/physics/BulletActor.h"
+#include "platform/physics/BulletConversions.h"
+#include "platform/physics/BulletMesh.h"
+#include "platform/physics/BulletScene.h"
 #include "platform/physics/convexShape.h"
 #include "platform/physics/world.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,7 +43,7 @@ NxTriangleMeshPtr twoMaterialMesh(float y, NxMaterialIndex left, NxMaterialIndex
 struct Recorder : customContactReporter
 {
     int calls = 0;
-    btVector3 force{0, 0, 0};
+    NxVec3 force;
     body* first = nullptr;
     body* second = nullptr;
     NxActor* firstActor = nullptr;
@@ -59,7 +62,7 @@ struct Recorder : customContactReporter
 TEST_F(SceneFixture, BoxComesToRestOnTheFloorAndOnAMesh)
 {
     NxBoxShapeDesc box;
-    box.dimensions = btVector3(0.5f, 0.25f, 0.5f);
+    box.dimensions = NxVec3(0.5f, 0.25f, 0.5f);
     NxTriangleMeshShapeDesc meshShape;
     meshShape.meshData = twoMaterialMesh(2.0f, 0, 0);
     ASSERT_TRUE(meshShape.meshData);
@@ -70,7 +73,7 @@ TEST_F(SceneFixture, BoxComesToRestOnTheFloorAndOnAMesh)
     struct Case
     {
         const char* name;
-        btVector3 start;
+        NxVec3 start;
         float restHeight;
     };
     const Case cases[] = {{"on the floor", {30, 1, 0}, 0.25f}, {"on the mesh", {-3, 2.3f, 1}, 2.25f}};
@@ -89,10 +92,10 @@ TEST_F(SceneFixture, BoxComesToRestOnTheFloorAndOnAMesh)
     run(3.0f);
     for (std::size_t i = 0; i < boxes.size(); ++i)
     {
-        const btVector3 rest = boxes[i]->getGlobalPosition();
-        EXPECT_NEAR(rest.y(), cases[i].restHeight, 0.01f) << cases[i].name;
-        EXPECT_NEAR(rest.x(), cases[i].start.x(), 0.01f) << cases[i].name;
-        EXPECT_LT(boxes[i]->getLinearVelocity().length(), 0.01f) << cases[i].name;
+        const NxVec3 rest = boxes[i]->getGlobalPosition();
+        EXPECT_NEAR(rest.y, cases[i].restHeight, 0.01f) << cases[i].name;
+        EXPECT_NEAR(rest.x, cases[i].start.x, 0.01f) << cases[i].name;
+        EXPECT_LT(toBullet(boxes[i]->getLinearVelocity()).length(), 0.01f) << cases[i].name;
     }
 }
 
@@ -104,7 +107,7 @@ TEST_F(SceneFixture, MeshTreeLivesWhileActorsHoldTheMesh)
     NxTriangleMeshShapeDesc meshShape;
     meshShape.meshData = twoMaterialMesh(2.0f, 0, 0);
     meshShape.meshFlags = NX_MESH_SMOOTH_SPHERE_COLLISIONS;
-    EXPECT_EQ(nullptr, meshShape.meshData->getShape());
+    EXPECT_FALSE(meshShape.meshData->hasShape());
     NxActorDesc ground;
     ground.shapes = {&meshShape};
     const NxRay down{{-4, 5, 2}, {0, -1, 0}};
@@ -114,15 +117,15 @@ TEST_F(SceneFixture, MeshTreeLivesWhileActorsHoldTheMesh)
         NxActor* second = sc->createActor(ground);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
-        ASSERT_NE(nullptr, meshShape.meshData->getShape()) << round;
+        ASSERT_TRUE(meshShape.meshData->hasShape()) << round;
         NxRaycastHit hit;
         ASSERT_TRUE(sc->raycastClosestShape(down, NX_ALL_SHAPES, hit)) << round;
         EXPECT_NEAR(hit.distance, 3.0f, 1e-4f) << round;
         meshShape.meshData->buildInternalEdgeInfo();
         sc->releaseActor(first);
-        EXPECT_NE(nullptr, meshShape.meshData->getShape()) << round;
+        EXPECT_TRUE(meshShape.meshData->hasShape()) << round;
         sc->releaseActor(second);
-        EXPECT_EQ(nullptr, meshShape.meshData->getShape()) << round;
+        EXPECT_FALSE(meshShape.meshData->hasShape()) << round;
         EXPECT_FALSE(meshShape.meshData->hasInternalEdgeInfo()) << round;
     }
 }
@@ -137,20 +140,20 @@ TEST_F(SceneFixture, GivenBackTreesWaitWithinTheBudgetTheLongestIdleGoingFirst)
     const std::size_t triangles = meshes[0].meshData->getTriangleCount();
     NxIdleMeshShapes& idle = sc->getIdleMeshShapes();
     idle.setTriangleBudget(2 * triangles);
-    std::vector<btBvhTriangleMeshShape*> trees;
+    std::vector<const btBvhTriangleMeshShape*> trees;
     for (NxTriangleMeshShapeDesc& mesh : meshes)
     {
         NxActorDesc ground;
         ground.shapes = {&mesh};
         NxActor* actor = sc->createActor(ground);
         ASSERT_NE(actor, nullptr);
-        trees.push_back(mesh.meshData->getShape());
+        trees.push_back(mesh.meshData->getBullet().shape.get());
         sc->releaseActor(actor);
     }
     // Three given back, room for two: the first went.
-    EXPECT_EQ(meshes[0].meshData->getShape(), nullptr);
-    EXPECT_EQ(meshes[1].meshData->getShape(), trees[1]);
-    EXPECT_EQ(meshes[2].meshData->getShape(), trees[2]);
+    EXPECT_FALSE(meshes[0].meshData->hasShape());
+    EXPECT_EQ(meshes[1].meshData->getBullet().shape.get(), trees[1]);
+    EXPECT_EQ(meshes[2].meshData->getBullet().shape.get(), trees[2]);
     EXPECT_EQ(idle.getTriangles(), 2 * triangles);
 
     // Taken back, a kept tree is the same one; a mesh destroyed while idle leaves the list.
@@ -158,7 +161,7 @@ TEST_F(SceneFixture, GivenBackTreesWaitWithinTheBudgetTheLongestIdleGoingFirst)
     again.shapes = {&meshes[1]};
     NxActor* actor = sc->createActor(again);
     ASSERT_NE(actor, nullptr);
-    EXPECT_EQ(meshes[1].meshData->getShape(), trees[1]);
+    EXPECT_EQ(meshes[1].meshData->getBullet().shape.get(), trees[1]);
     EXPECT_EQ(idle.getTriangles(), triangles);
     meshes[2].meshData.reset();
     EXPECT_EQ(idle.getTriangles(), 0u);
@@ -184,10 +187,10 @@ TEST(SceneIdleMeshShapes, MeshOutlivingItsSceneIsLetGoAndServesTheNextScene)
         ASSERT_TRUE(sc->raycastClosestShape(down, NX_ALL_SHAPES, hit)) << race;
         EXPECT_NEAR(hit.distance, 3.0f, 1e-4f) << race;
         sc->releaseActor(actor);
-        EXPECT_NE(nullptr, meshShape.meshData->getShape()) << "kept among the idle ones, race " << race;
+        EXPECT_TRUE(meshShape.meshData->hasShape()) << "kept among the idle ones, race " << race;
         EXPECT_EQ(sc->getIdleMeshShapes().getTriangles(), meshShape.meshData->getTriangleCount()) << race;
     }
-    EXPECT_EQ(nullptr, meshShape.meshData->getShape()) << "freed with the scene that kept it";
+    EXPECT_FALSE(meshShape.meshData->hasShape()) << "freed with the scene that kept it";
 }
 
 TEST_F(SceneFixture, SmoothMeshGetsItsEdgeDataAtItsFirstContactNotWithItsActor)
@@ -205,7 +208,7 @@ TEST_F(SceneFixture, SmoothMeshGetsItsEdgeDataAtItsFirstContactNotWithItsActor)
     EXPECT_FALSE(meshShape.meshData->hasInternalEdgeInfo());
 
     NxBoxShapeDesc box;
-    box.dimensions = btVector3(0.5f, 0.25f, 0.5f);
+    box.dimensions = NxVec3(0.5f, 0.25f, 0.5f);
     NxActorDesc falling;
     falling.dynamic = true;
     falling.mass = 10;
@@ -215,7 +218,7 @@ TEST_F(SceneFixture, SmoothMeshGetsItsEdgeDataAtItsFirstContactNotWithItsActor)
     ASSERT_NE(resting, nullptr);
     run(2.0f);
     EXPECT_TRUE(meshShape.meshData->hasInternalEdgeInfo());
-    EXPECT_NEAR(resting->getGlobalPosition().y(), 2.25f, 0.01f);
+    EXPECT_NEAR(resting->getGlobalPosition().y, 2.25f, 0.01f);
 }
 
 TEST_F(SceneFixture, ConvexHullMassCentreAndItsOffset)
@@ -227,23 +230,23 @@ TEST_F(SceneFixture, ConvexHullMassCentreAndItsOffset)
             for (int z : {-1, 1})
                 points.emplace_back(x, y, z);
     convexShape hull(points, 0);
-    body* b = sc->createBody("hull", hull, 8.0f, pose(btVector3(0, 5, 0)));
+    body* b = sc->createBody("hull", hull, 8.0f, pose(NxVec3(0, 5, 0)));
     ASSERT_NE(b, nullptr);
     NxActor& actor = *b->getNxActor();
-    EXPECT_NEAR(actor.getCMassLocalPosition().x(), 1.0f, 1e-4f);
-    EXPECT_NEAR(actor.getCMassLocalPosition().y(), 0.0f, 1e-4f);
+    EXPECT_NEAR(actor.getCMassLocalPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(actor.getCMassLocalPosition().y, 0.0f, 1e-4f);
     // Inertia of a cube of mass 8, side 2: 8 × (4 + 4) / 12 about each axis.
-    const btVector3 inertia = actor.getRigidBody()->getLocalInertia();
+    const btVector3 inertia = actor.getBullet().rigidBody->getLocalInertia();
     EXPECT_NEAR(inertia.x(), 16.0f / 3.0f, 1e-3f);
     EXPECT_NEAR(inertia.z(), 16.0f / 3.0f, 1e-3f);
 
     // Moving the centre of mass leaves the actor where it is.
-    actor.setCMassOffsetLocalPosition(btVector3(1, -0.5f, 0));
-    EXPECT_NEAR((actor.getGlobalPosition() - btVector3(0, 5, 0)).length(), 0.0f, 1e-5f);
-    EXPECT_NEAR((actor.getCMassGlobalPosition() - btVector3(1, 4.5f, 0)).length(), 0.0f, 1e-5f);
+    actor.setCMassOffsetLocalPosition(NxVec3(1, -0.5f, 0));
+    EXPECT_NEAR((toBullet(actor.getGlobalPosition()) - btVector3(0, 5, 0)).length(), 0.0f, 1e-5f);
+    EXPECT_NEAR((toBullet(actor.getCMassGlobalPosition()) - btVector3(1, 4.5f, 0)).length(), 0.0f, 1e-5f);
     // ... and it falls the same way: the hull lands with its bottom on the floor.
     run(3.0f);
-    EXPECT_NEAR(actor.getGlobalPosition().y(), 1.0f, 0.01f);
+    EXPECT_NEAR(actor.getGlobalPosition().y, 1.0f, 0.01f);
 }
 
 TEST_F(SceneFixture, RaysReportShapePointAndTheTrianglesMaterial)
@@ -261,10 +264,10 @@ TEST_F(SceneFixture, RaysReportShapePointAndTheTrianglesMaterial)
     struct Case
     {
         const char* name;
-        btVector3 origin;
+        NxVec3 origin;
         bool hitsMesh;
         NxMaterialIndex material;
-        btVector3 point;
+        NxVec3 point;
     };
     const Case cases[] = {
         {"left half", {-4, 5, 2}, true, asphalt->getMaterialIndex(), {-4, 1, 2}},
@@ -277,9 +280,9 @@ TEST_F(SceneFixture, RaysReportShapePointAndTheTrianglesMaterial)
         ASSERT_TRUE(sc->raycastClosestShape(NxRay{c.origin, {0, -1, 0}}, NX_ALL_SHAPES, hit)) << c.name;
         EXPECT_EQ(hit.actor == mesh, c.hitsMesh) << c.name;
         EXPECT_EQ(hit.materialIndex, c.material) << c.name;
-        EXPECT_NEAR((hit.worldImpact - c.point).length(), 0.0f, 1e-4f) << c.name;
-        EXPECT_NEAR(hit.distance, c.origin.y() - c.point.y(), 1e-4f) << c.name;
-        EXPECT_NEAR(hit.worldNormal.y(), 1.0f, 1e-4f) << c.name;
+        EXPECT_NEAR((toBullet(hit.worldImpact) - toBullet(c.point)).length(), 0.0f, 1e-4f) << c.name;
+        EXPECT_NEAR(hit.distance, c.origin.y - c.point.y, 1e-4f) << c.name;
+        EXPECT_NEAR(hit.worldNormal.y, 1.0f, 1e-4f) << c.name;
         if (c.hitsMesh)
         {
             EXPECT_EQ(hit.shape, &mesh->getShape(0)) << c.name;
@@ -291,7 +294,7 @@ TEST_F(SceneFixture, RaysReportShapePointAndTheTrianglesMaterial)
     NxRaycastHit hit;
     ASSERT_TRUE(sc->raycastClosestShape(NxRay{{-4, 5, 2}, {0, -1, 0}}, NX_ALL_SHAPES, hit, ~(1u << 3)));
     EXPECT_NE(hit.actor, mesh);
-    EXPECT_NEAR(hit.worldImpact.y(), 0.0f, 1e-4f);
+    EXPECT_NEAR(hit.worldImpact.y, 0.0f, 1e-4f);
     // Any-hit, the maximum distance and the shape kinds.
     EXPECT_TRUE(sc->raycastAnyShape(NxRay{{-4, 5, 2}, {0, -1, 0}}, NX_ALL_SHAPES, kAllShapeGroups, 4.5f));
     EXPECT_FALSE(sc->raycastAnyShape(NxRay{{-4, 5, 2}, {0, -1, 0}}, NX_ALL_SHAPES, kAllShapeGroups, 3.5f));
@@ -339,7 +342,7 @@ TEST_F(SceneFixture, AnAliasNamesTheExistingMaterialAndItsFriction)
     ground.shapes = {&meshShape};
     ASSERT_NE(sc->createActor(ground), nullptr);
     NxBoxShapeDesc box;
-    box.dimensions = btVector3(0.5f, 0.25f, 0.5f);
+    box.dimensions = NxVec3(0.5f, 0.25f, 0.5f);
     box.materialIndex = ice->getMaterialIndex();
     std::vector<NxActor*> boxes;
     for (float x : {-3.0f, 7.0f})
@@ -348,27 +351,27 @@ TEST_F(SceneFixture, AnAliasNamesTheExistingMaterialAndItsFriction)
         desc.dynamic = true;
         desc.mass = 10;
         desc.shapes = {&box};
-        desc.globalPose.position = btVector3(x, 1.25f, -2);
+        desc.globalPose.position = NxVec3(x, 1.25f, -2);
         boxes.push_back(sc->createActor(desc));
         ASSERT_NE(boxes.back(), nullptr);
     }
     run(0.5f);
     for (NxActor* b : boxes)
-        b->setLinearVelocity(btVector3(0, 0, -3));
+        b->setLinearVelocity(NxVec3(0, 0, -3));
     run(0.4f);
-    EXPECT_NEAR(boxes[0]->getLinearVelocity().z(), -3.0f, 0.03f) << "on the alias' triangles";
-    EXPECT_GT(boxes[1]->getLinearVelocity().z(), -2.0f) << "on the default material";
+    EXPECT_NEAR(boxes[0]->getLinearVelocity().z, -3.0f, 0.03f) << "on the alias' triangles";
+    EXPECT_GT(boxes[1]->getLinearVelocity().z, -2.0f) << "on the default material";
 }
 
 TEST_F(SceneFixture, ContactReportCarriesTheRestingWeight)
 {
     NxBoxShapeDesc box;
-    box.dimensions = btVector3(0.5f, 0.5f, 0.5f);
+    box.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
     NxActorDesc desc;
     desc.dynamic = true;
     desc.mass = 20;
     desc.shapes = {&box};
-    desc.globalPose.position = btVector3(0, 0.6f, 0);
+    desc.globalPose.position = NxVec3(0, 0.6f, 0);
     desc.group = sc->findGroupIndex("crates");
     NxActor* crate = sc->createActor(desc);
     ASSERT_NE(crate, nullptr);
@@ -382,7 +385,7 @@ TEST_F(SceneFixture, ContactReportCarriesTheRestingWeight)
     ASSERT_GT(recorder.calls, 0);
     // The floor holds the crate up with its weight; the force points up on the crate.
     const float weight = 20.0f * testcar::kGravity;
-    const btVector3 onCrate = recorder.firstActor == crate ? recorder.force : -recorder.force;
+    const btVector3 onCrate = recorder.firstActor == crate ? toBullet(recorder.force) : -toBullet(recorder.force);
     EXPECT_NEAR(onCrate.y(), weight, weight * 0.05f);
     EXPECT_LT(std::fabs(onCrate.x()) + std::fabs(onCrate.z()), weight * 0.01f);
 
@@ -419,30 +422,30 @@ TEST_F(SceneFixture, OnlyPairsWithAMovingBodyAreTracked)
     // Two overlapping fixed boxes (the floor plane overlaps both) and a crate resting across them,
     // too high above the floor for its bounded box to reach it.
     NxBoxShapeDesc slab;
-    slab.dimensions = btVector3(2, 0.5f, 2);
-    btOverlappingPairCache& pairs = *sc->getDynamicsWorld().getBroadphase()->getOverlappingPairCache();
+    slab.dimensions = NxVec3(2, 0.5f, 2);
+    btOverlappingPairCache& pairs = *sc->getBullet().dynamicsWorld->getBroadphase()->getOverlappingPairCache();
     for (float x : {-1.5f, 1.5f})
     {
         NxActorDesc fixed;
         fixed.shapes = {&slab};
-        fixed.globalPose.position = btVector3(x, 0.4f, 0);
+        fixed.globalPose.position = NxVec3(x, 0.4f, 0);
         ASSERT_NE(sc->createActor(fixed), nullptr);
     }
     run(0.02f);
     EXPECT_EQ(pairs.getNumOverlappingPairs(), 0) << "fixed shapes paired with each other";
 
     NxBoxShapeDesc box;
-    box.dimensions = btVector3(0.5f, 0.5f, 0.5f);
+    box.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
     NxActorDesc crate;
     crate.dynamic = true;
     crate.mass = 10;
     crate.shapes = {&box};
-    crate.globalPose.position = btVector3(0, 1.5f, 0);
+    crate.globalPose.position = NxVec3(0, 1.5f, 0);
     NxActor* body = sc->createActor(crate);
     ASSERT_NE(body, nullptr);
     run(1.0f);
     EXPECT_EQ(pairs.getNumOverlappingPairs(), 2) << "the crate with each slab, not with the floor below";
-    EXPECT_NEAR(body->getGlobalPosition().y(), 1.4f, 0.02f) << "the crate rests on the slabs";
+    EXPECT_NEAR(body->getGlobalPosition().y, 1.4f, 0.02f) << "the crate rests on the slabs";
 }
 
 TEST_F(SceneFixture, MovedShapesAreFoundAtTheirNewPlace)
@@ -450,37 +453,37 @@ TEST_F(SceneFixture, MovedShapesAreFoundAtTheirNewPlace)
     // A fixed slab and a body moved by their poses, a body that falls: rays and the slab
     // meet each where it is now, not where its bounds were last computed.
     NxBoxShapeDesc slab;
-    slab.dimensions = btVector3(1, 0.5f, 1);
+    slab.dimensions = NxVec3(1, 0.5f, 1);
     NxActorDesc fixedDesc;
     fixedDesc.shapes = {&slab};
-    fixedDesc.globalPose.position = btVector3(0, 3, 0);
+    fixedDesc.globalPose.position = NxVec3(0, 3, 0);
     NxActor* fixed = sc->createActor(fixedDesc);
     NxBoxShapeDesc box;
-    box.dimensions = btVector3(0.25f, 0.25f, 0.25f);
+    box.dimensions = NxVec3(0.25f, 0.25f, 0.25f);
     NxActorDesc bodyDesc;
     bodyDesc.dynamic = true;
     bodyDesc.mass = 1;
     bodyDesc.shapes = {&box};
-    bodyDesc.globalPose.position = btVector3(20, 0.25f, 0);
+    bodyDesc.globalPose.position = NxVec3(20, 0.25f, 0);
     NxActor* body = sc->createActor(bodyDesc);
     ASSERT_NE(fixed, nullptr);
     ASSERT_NE(body, nullptr);
     run(0.5f);  // the body falls asleep on the floor
 
     NxRaycastHit hit;
-    fixed->setGlobalPose(btTransform(btQuaternion::getIdentity(), btVector3(10, 3, 0)));
+    fixed->setGlobalPose(NxPose(NxVec3(10, 3, 0), NxQuat()));
     ASSERT_TRUE(sc->raycastClosestShape(NxRay{{10, 10, 0}, {0, -1, 0}}, NX_STATIC_SHAPES, hit));
-    EXPECT_NEAR(hit.worldImpact.y(), 3.5f, 1e-3f) << "the slab at its new place";
+    EXPECT_NEAR(hit.worldImpact.y, 3.5f, 1e-3f) << "the slab at its new place";
     EXPECT_FALSE(sc->raycastAnyShape(NxRay{{0, 10, 0}, {0, -1, 0}}, NX_STATIC_SHAPES, kAllShapeGroups, 8.0f))
         << "nor at its old one";
 
-    body->setGlobalPose(btTransform(btQuaternion::getIdentity(), btVector3(10, 6, 0)));
+    body->setGlobalPose(NxPose(NxVec3(10, 6, 0), NxQuat()));
     ASSERT_TRUE(sc->raycastClosestShape(NxRay{{10, 10, 0}, {0, -1, 0}}, NX_DYNAMIC_SHAPES, hit));
-    EXPECT_NEAR(hit.worldImpact.y(), 6.25f, 1e-3f);
+    EXPECT_NEAR(hit.worldImpact.y, 6.25f, 1e-3f);
     run(2.0f);
-    EXPECT_NEAR(body->getGlobalPosition().y(), 3.75f, 0.02f) << "the body falls onto the moved slab";
+    EXPECT_NEAR(body->getGlobalPosition().y, 3.75f, 0.02f) << "the body falls onto the moved slab";
     ASSERT_TRUE(sc->raycastClosestShape(NxRay{{10, 10, 0}, {0, -1, 0}}, NX_DYNAMIC_SHAPES, hit));
-    EXPECT_NEAR(hit.worldImpact.y(), 4.0f, 0.02f) << "and a ray finds it there";
+    EXPECT_NEAR(hit.worldImpact.y, 4.0f, 0.02f) << "and a ray finds it there";
 }
 
 TEST(WheelRays, GatheredForACarTheyHitWhatTheyHitAlone)
@@ -491,10 +494,10 @@ TEST(WheelRays, GatheredForACarTheyHitWhatTheyHitAlone)
     world physics{0, 1, ""};
     scene* sc = testcar::makeGameScene(physics, false);
     NxBoxShapeDesc padShape;
-    padShape.dimensions = btVector3(150, 0.5f, 150);
+    padShape.dimensions = NxVec3(150, 0.5f, 150);
     NxActorDesc pad;
     pad.shapes = {&padShape};
-    pad.globalPose.position = btVector3(1536, 33.7290459f, 1536);
+    pad.globalPose.position = NxVec3(1536, 33.7290459f, 1536);
     ASSERT_NE(sc->createActor(pad), nullptr);
     struct Ray
     {
@@ -508,10 +511,11 @@ TEST(WheelRays, GatheredForACarTheyHitWhatTheyHitAlone)
     };
     for (const Ray& ray : rays)
     {
-        const WheelRayHit alone = sc->castWheelRay(ray.from, ray.to, nullptr);
-        sc->beginWheelRays(btVector3(1400, 34, 1530), btVector3(1410, 35, 1540));
-        const WheelRayHit gathered = sc->castWheelRay(ray.from, ray.to, nullptr);
-        sc->endWheelRays();
+        BulletScene& caster = sc->getBullet();
+        const WheelRayHit alone = caster.castWheelRay(ray.from, ray.to, nullptr);
+        caster.beginWheelRays(btVector3(1400, 34, 1530), btVector3(1410, 35, 1540));
+        const WheelRayHit gathered = caster.castWheelRay(ray.from, ray.to, nullptr);
+        caster.endWheelRays();
         EXPECT_EQ(alone.hit, ray.hit) << "ray to y " << ray.to.y();
         EXPECT_EQ(gathered.hit, ray.hit) << "ray to y " << ray.to.y();
         EXPECT_EQ(gathered.fraction, alone.fraction) << "ray to y " << ray.to.y();

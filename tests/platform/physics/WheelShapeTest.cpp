@@ -2,6 +2,8 @@
 // grip, and standing still on a slope.
 #include "TestCar.h"
 
+#include "platform/physics/BulletConversions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,7 +32,7 @@ struct WheelFixture : ::testing::Test
 
 TEST_F(WheelFixture, WheelsAtRestCarryTheirShareOfTheWeight)
 {
-    testcar::Car car = testcar::makeCar(*sc, "car", btVector3(0, 0, 0));
+    testcar::Car car = testcar::makeCar(*sc, "car", NxVec3(0, 0, 0));
     run(2.0f);
     float total = 0.0f;
     for (NxWheelShape* wheel : car.wheels)
@@ -39,22 +41,22 @@ TEST_F(WheelFixture, WheelsAtRestCarryTheirShareOfTheWeight)
         wheel->getContact(contact);
         ASSERT_TRUE(wheel->hasContact());
         EXPECT_NEAR(contact.contactForce, testcar::kMass * kGravity / 4.0f, testcar::kMass * kGravity * 0.03f);
-        EXPECT_NEAR(contact.contactNormal.y(), 1.0f, 1e-4f);
-        EXPECT_NEAR(contact.contactPoint.y(), 0.0f, 1e-4f);
+        EXPECT_NEAR(contact.contactNormal.y, 1.0f, 1e-4f);
+        EXPECT_NEAR(contact.contactPoint.y, 0.0f, 1e-4f);
         // The wheel centre sits radius above the ground: the contact position says where.
-        const float centreY = wheel->getGlobalPosition().y() - contact.contactPosition;
+        const float centreY = wheel->getGlobalPosition().y - contact.contactPosition;
         EXPECT_NEAR(centreY, testcar::kRadius, 1e-3f);
         total += contact.contactForce;
     }
     EXPECT_NEAR(total, testcar::kMass * kGravity, testcar::kMass * kGravity * 0.01f);
-    EXPECT_LT(car.actor().getLinearVelocity().length(), 0.01f);
+    EXPECT_LT(toBullet(car.actor().getLinearVelocity()).length(), 0.01f);
 }
 
 TEST_F(WheelFixture, MotorDrivesTheCarForwardAndTheBrakeStopsIt)
 {
-    testcar::Car car = testcar::makeCar(*sc, "car", btVector3(0, 0, 0));
+    testcar::Car car = testcar::makeCar(*sc, "car", NxVec3(0, 0, 0));
     run(1.0f);
-    const btVector3 start = car.actor().getGlobalPosition();
+    const btVector3 start = toBullet(car.actor().getGlobalPosition());
     car.setMotor(800.0f);
     run(3.0f);
     const float speed = car.forwardSpeed();
@@ -62,7 +64,7 @@ TEST_F(WheelFixture, MotorDrivesTheCarForwardAndTheBrakeStopsIt)
     EXPECT_GT(speed, 8.0f);
     EXPECT_GT(car.wheels[2]->getAxleSpeed(), 0.0f);
     EXPECT_NEAR(car.wheels[0]->getAxleSpeed() * testcar::kRadius, speed, 0.5f) << "free front wheels roll along";
-    const btVector3 moved = car.actor().getGlobalPosition() - start;
+    const btVector3 moved = toBullet(car.actor().getGlobalPosition()) - start;
     EXPECT_GT(moved.x(), 10.0f);
     EXPECT_LT(std::fabs(moved.z()), 0.05f * moved.x()) << "drives straight";
 
@@ -72,7 +74,7 @@ TEST_F(WheelFixture, MotorDrivesTheCarForwardAndTheBrakeStopsIt)
     for (int i = 0; i < 1000 && stopTime < 0.0f; ++i)
     {
         run(kStep);
-        if (car.actor().getLinearVelocity().length() < 0.05f)
+        if (toBullet(car.actor().getLinearVelocity()).length() < 0.05f)
             stopTime = i * kStep;
     }
     ASSERT_GT(stopTime, 0.0f) << "the brakes stop the car";
@@ -86,7 +88,7 @@ TEST_F(WheelFixture, MotorDrivesTheCarForwardAndTheBrakeStopsIt)
 
 TEST_F(WheelFixture, SteeringLeftTurnsLeftAndTheSideForceOpposesTheSlide)
 {
-    testcar::Car car = testcar::makeCar(*sc, "car", btVector3(0, 0, 0));
+    testcar::Car car = testcar::makeCar(*sc, "car", NxVec3(0, 0, 0));
     run(1.0f);
     car.setMotor(600.0f);
     run(2.0f);
@@ -97,8 +99,7 @@ TEST_F(WheelFixture, SteeringLeftTurnsLeftAndTheSideForceOpposesTheSlide)
     EXPECT_GT(car.yawRate(), 0.2f);
     NxWheelContactData front;
     car.wheels[0]->getContact(front);
-    const btVector3 velocity = car.actor().getLinearVelocity();
-    EXPECT_LT(velocity.z(), 0.0f) << "heading off to the left";
+    EXPECT_LT(car.actor().getLinearVelocity().z, 0.0f) << "heading off to the left";
     // The front tyre slides outward (+z side) and its impulse pushes it back inward.
     EXPECT_LT(front.lateralSlip * front.lateralImpulse, 0.0f);
 
@@ -116,15 +117,15 @@ TEST_F(WheelFixture, StifferTyresGripMore)
     {
         world local(0, 1, "");
         scene* s = testcar::makeGameScene(local);
-        testcar::Car car = testcar::makeCar(*s, "car", btVector3(0, 0, 0), btQuaternion::getIdentity(), stiffness[i]);
+        testcar::Car car = testcar::makeCar(*s, "car", NxVec3(0, 0, 0), NxQuat(), stiffness[i]);
         for (int k = 0; k < 100; ++k)
             local.frameStarted(FrameEvent{kStep, kStep});
-        car.actor().setLinearVelocity(btVector3(0, 0, 4.0f));
-        const float startZ = car.actor().getGlobalPosition().z();
+        car.actor().setLinearVelocity(NxVec3(0, 0, 4.0f));
+        const float startZ = car.actor().getGlobalPosition().z;
         for (int k = 0; k < 300; ++k)
             local.frameStarted(FrameEvent{kStep, kStep});
-        slid[i] = car.actor().getGlobalPosition().z() - startZ;
-        EXPECT_LT(std::fabs(car.actor().getLinearVelocity().z()), 0.05f) << "stiffness " << stiffness[i];
+        slid[i] = car.actor().getGlobalPosition().z - startZ;
+        EXPECT_LT(std::fabs(car.actor().getLinearVelocity().z), 0.05f) << "stiffness " << stiffness[i];
     }
     EXPECT_LT(slid[1], 0.7f * slid[0]);
 }
@@ -138,25 +139,25 @@ TEST_F(WheelFixture, BrakedCarStandsStillOnASlope)
         scene* s = testcar::makeGameScene(local, false);
         const btQuaternion tilt(btVector3(0, 0, 1), 10.0f * kPi / 180.0f);
         NxPlaneShapeDesc ramp;
-        ramp.normal = quatRotate(tilt, btVector3(0, 1, 0));
+        ramp.normal = toNx(quatRotate(tilt, btVector3(0, 1, 0)));
         NxActorDesc ground;
         ground.shapes = {&ramp};
         ASSERT_NE(s->createActor(ground), nullptr);
         const btQuaternion turn = tilt * btQuaternion(btVector3(0, 1, 0), yawDeg * kPi / 180.0f);
-        testcar::Car car = testcar::makeCar(*s, "car", btVector3(0, 0, 0), turn);
+        testcar::Car car = testcar::makeCar(*s, "car", NxVec3(0, 0, 0), toNx(turn));
         car.setBrake(3000.0f);
         for (int k = 0; k < 200; ++k)
             local.frameStarted(FrameEvent{kStep, kStep});
-        const btVector3 settled = car.actor().getGlobalPosition();
+        const btVector3 settled = toBullet(car.actor().getGlobalPosition());
         for (int k = 0; k < 1000; ++k)
             local.frameStarted(FrameEvent{kStep, kStep});
-        const float drift = (car.actor().getGlobalPosition() - settled).length();
+        const float drift = (toBullet(car.actor().getGlobalPosition()) - settled).length();
         EXPECT_LT(drift, 0.001f) << "facing " << yawDeg << " degrees";
         // Let go of the brakes: it rolls away downhill (toward -x) unless it faces across.
         car.setBrake(0.0f);
         for (int k = 0; k < 100; ++k)
             local.frameStarted(FrameEvent{kStep, kStep});
-        const float rolled = car.actor().getGlobalPosition().x() - settled.x();
+        const float rolled = car.actor().getGlobalPosition().x - settled.x();
         if (yawDeg == 90.0f)
             EXPECT_GT(rolled, -0.05f);
         else
@@ -166,7 +167,7 @@ TEST_F(WheelFixture, BrakedCarStandsStillOnASlope)
 
 TEST_F(WheelFixture, WheelInTheAirSpinsFreelyAndReportsNoContact)
 {
-    testcar::Car car = testcar::makeCar(*sc, "car", btVector3(0, 50, 0));
+    testcar::Car car = testcar::makeCar(*sc, "car", NxVec3(0, 50, 0));
     car.setMotor(10.0f);
     run(0.5f);
     NxWheelContactData contact;

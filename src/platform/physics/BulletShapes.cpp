@@ -1,5 +1,7 @@
 // Bullet shapes and mass properties of the shape descriptions.
-#include "platform/physics/NxShapeDesc.h"
+#include "platform/physics/BulletShapes.h"
+
+#include "platform/physics/BulletConversions.h"
 
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
@@ -86,25 +88,20 @@ struct SolidIntegral
         covariance = covariance + scaled(m, det / 120.0f);
     }
 };
+
+std::unique_ptr<btCollisionShape> shapeOf(const NxPlaneShapeDesc& desc)
+{
+    return std::make_unique<FinitePlaneShape>(toBullet(desc.normal).normalized(), desc.d);
 }
 
-bool NxShapeDesc::massProperties(float&, btVector3&, btMatrix3x3&) const
+std::unique_ptr<btCollisionShape> shapeOf(const NxSphereShapeDesc& desc)
 {
-    return false;
+    return std::make_unique<btSphereShape>(desc.radius);
 }
 
-std::unique_ptr<btCollisionShape> NxPlaneShapeDesc::createCollisionShape() const
+bool massOf(const NxSphereShapeDesc& desc, float& volume, btVector3& centre, btMatrix3x3& unitInertia)
 {
-    return std::make_unique<FinitePlaneShape>(btVector3(normal).normalized(), d);
-}
-
-std::unique_ptr<btCollisionShape> NxSphereShapeDesc::createCollisionShape() const
-{
-    return std::make_unique<btSphereShape>(radius);
-}
-
-bool NxSphereShapeDesc::massProperties(float& volume, btVector3& centre, btMatrix3x3& unitInertia) const
-{
+    const float radius = desc.radius;
     volume = 4.0f / 3.0f * kPi * radius * radius * radius;
     centre.setZero();
     const float i = 0.4f * radius * radius;
@@ -112,14 +109,14 @@ bool NxSphereShapeDesc::massProperties(float& volume, btVector3& centre, btMatri
     return true;
 }
 
-std::unique_ptr<btCollisionShape> NxBoxShapeDesc::createCollisionShape() const
+std::unique_ptr<btCollisionShape> shapeOf(const NxBoxShapeDesc& desc)
 {
-    return std::make_unique<btBoxShape>(dimensions);
+    return std::make_unique<btBoxShape>(toBullet(desc.dimensions));
 }
 
-bool NxBoxShapeDesc::massProperties(float& volume, btVector3& centre, btMatrix3x3& unitInertia) const
+bool massOf(const NxBoxShapeDesc& desc, float& volume, btVector3& centre, btMatrix3x3& unitInertia)
 {
-    const btVector3 size = dimensions * 2.0f;
+    const btVector3 size = toBullet(desc.dimensions) * 2.0f;
     volume = size.x() * size.y() * size.z();
     centre.setZero();
     const float x2 = size.x() * size.x(), y2 = size.y() * size.y(), z2 = size.z() * size.z();
@@ -127,13 +124,14 @@ bool NxBoxShapeDesc::massProperties(float& volume, btVector3& centre, btMatrix3x
     return true;
 }
 
-std::unique_ptr<btCollisionShape> NxCapsuleShapeDesc::createCollisionShape() const
+std::unique_ptr<btCollisionShape> shapeOf(const NxCapsuleShapeDesc& desc)
 {
-    return std::make_unique<btCapsuleShape>(radius, height);
+    return std::make_unique<btCapsuleShape>(desc.radius, desc.height);
 }
 
-bool NxCapsuleShapeDesc::massProperties(float& volume, btVector3& centre, btMatrix3x3& unitInertia) const
+bool massOf(const NxCapsuleShapeDesc& desc, float& volume, btVector3& centre, btMatrix3x3& unitInertia)
 {
+    const float radius = desc.radius, height = desc.height;
     // A cylinder and a sphere of the same radius, the sphere split to the two ends.
     const float r2 = radius * radius;
     const float cylinder = kPi * r2 * height;
@@ -151,11 +149,11 @@ bool NxCapsuleShapeDesc::massProperties(float& volume, btVector3& centre, btMatr
     return true;
 }
 
-std::unique_ptr<btCollisionShape> NxConvexShapeDesc::createCollisionShape() const
+std::unique_ptr<btCollisionShape> shapeOf(const NxConvexShapeDesc& desc)
 {
     auto hull = std::make_unique<btConvexHullShape>();
-    for (const NxVec3& point : points)
-        hull->addPoint(point, false);
+    for (const NxVec3& point : desc.points)
+        hull->addPoint(toBullet(point), false);
     hull->recalcLocalAabb();
     // Bullet pads convex shapes by a margin; without it the hull rests a few mm too high.
     hull->setMargin(0.0f);
@@ -163,8 +161,9 @@ std::unique_ptr<btCollisionShape> NxConvexShapeDesc::createCollisionShape() cons
     return hull;
 }
 
-bool NxConvexShapeDesc::massProperties(float& volume, btVector3& centre, btMatrix3x3& unitInertia) const
+bool massOf(const NxConvexShapeDesc& desc, float& volume, btVector3& centre, btMatrix3x3& unitInertia)
 {
+    const std::vector<NxVec3>& points = desc.points;
     if (points.size() < 4)
         return false;
     btConvexHullComputer hull;
@@ -209,9 +208,45 @@ bool NxConvexShapeDesc::massProperties(float& volume, btVector3& centre, btMatri
     return true;
 }
 
-std::unique_ptr<btCollisionShape> NxTriangleMeshShapeDesc::createCollisionShape() const
+}
+
+std::unique_ptr<btCollisionShape> createCollisionShape(const NxShapeDesc& desc)
 {
-    return nullptr;  // the actor shares the mesh's own shape
+    switch (desc.type)
+    {
+    case NxShapeType::Plane:
+        return shapeOf(static_cast<const NxPlaneShapeDesc&>(desc));
+    case NxShapeType::Sphere:
+        return shapeOf(static_cast<const NxSphereShapeDesc&>(desc));
+    case NxShapeType::Box:
+        return shapeOf(static_cast<const NxBoxShapeDesc&>(desc));
+    case NxShapeType::Capsule:
+        return shapeOf(static_cast<const NxCapsuleShapeDesc&>(desc));
+    case NxShapeType::Convex:
+        return shapeOf(static_cast<const NxConvexShapeDesc&>(desc));
+    case NxShapeType::TriangleMesh:
+        break;  // the actor shares the mesh's own shape
+    }
+    return nullptr;
+}
+
+bool massProperties(const NxShapeDesc& desc, float& volume, btVector3& centre, btMatrix3x3& unitInertia)
+{
+    switch (desc.type)
+    {
+    case NxShapeType::Sphere:
+        return massOf(static_cast<const NxSphereShapeDesc&>(desc), volume, centre, unitInertia);
+    case NxShapeType::Box:
+        return massOf(static_cast<const NxBoxShapeDesc&>(desc), volume, centre, unitInertia);
+    case NxShapeType::Capsule:
+        return massOf(static_cast<const NxCapsuleShapeDesc&>(desc), volume, centre, unitInertia);
+    case NxShapeType::Convex:
+        return massOf(static_cast<const NxConvexShapeDesc&>(desc), volume, centre, unitInertia);
+    case NxShapeType::Plane:
+    case NxShapeType::TriangleMesh:
+        break;  // no volume
+    }
+    return false;
 }
 
 }
