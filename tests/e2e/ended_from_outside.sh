@@ -10,16 +10,8 @@ MAPS="$USER_DIR/maps"
 TABLE="$MAPS/Sprint.sde"
 
 start_xvfb
-mkdir -p "$MAPS"
-# Software GL keeps the physics in real time with the effects off.
-printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><Vegetation enable="false"/><AdvancedSky enable="false"/></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
-cat >"$MAPS/Sprint.map" <<'EOF'
-<Map name="Sprint.map" highscore="Sprint.sde" terrain="Grass">
-    <TrackObject name="Start" rotation="0" x="10" y="12" />
-    <TrackObject name="Checkpoint" rotation="0" x="10" y="11" checkpoint="1" />
-    <TrackObject name="Finish" rotation="0" x="10" y="10" />
-</Map>
-EOF
+write_fast_race_settings
+write_sprint_track
 
 start_afresh() {
     rm -f "$DEBUG_LOG" "$OGRE_LOG"

@@ -369,6 +369,26 @@ click_button() {
 # Clicks the row $3 (from 0) of the list $2 in the layout $1.
 click_row() { click_button "$1" "$2" row "$3"; }
 
+# The settings software GL draws a race fast with: a small window, the costly effects off.
+write_fast_race_settings() {
+    mkdir -p "$USER_DIR"
+    printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><Vegetation enable="false"/><AdvancedSky enable="false"/></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
+}
+
+# A player's track of three tiles, "Sprint" (start, one checkpoint, finish; its table
+# Sprint.sde): the PID driver finishes it within a minute. The level menu lists it fourth,
+# after the three built-in tracks.
+write_sprint_track() {
+    mkdir -p "$USER_DIR/maps"
+    cat >"$USER_DIR/maps/Sprint.map" <<'EOF'
+<Map name="Sprint.map" highscore="Sprint.sde" terrain="Grass">
+    <TrackObject name="Start" rotation="0" x="10" y="12" />
+    <TrackObject name="Checkpoint" rotation="0" x="10" y="11" checkpoint="1" />
+    <TrackObject name="Finish" rotation="0" x="10" y="10" />
+</Map>
+EOF
+}
+
 # The main menu's buttons.
 click_play() { click_button MainMenu.xml Play; }
 click_quit() { click_button MainMenu.xml Quit; }

@@ -61,14 +61,7 @@ echo "ok: missing preview imageset"
 mkdir -p "$WORK/layouts"
 # The high-score menu opens at a finish: a track of three tiles, raced by the PID driver with
 # the settings software GL draws fast, brings it up within a minute.
-mkdir -p "$USER_DIR/maps"
-cat >"$USER_DIR/maps/Sprint.map" <<'EOF'
-<Map name="Sprint.map" highscore="Sprint.sde" terrain="Grass">
-    <TrackObject name="Start" rotation="0" x="10" y="12" />
-    <TrackObject name="Checkpoint" rotation="0" x="10" y="11" checkpoint="1" />
-    <TrackObject name="Finish" rotation="0" x="10" y="10" />
-</Map>
-EOF
+write_sprint_track
 gui_files_of Layouts "$WORK/layouts"
 start_with_layout() {
     local kind=$1 layout=$2
@@ -142,8 +135,7 @@ to_editor() {
 while read -r kind layout state way; do
     # A race reaches its finish soonest with the settings software GL draws fast.
     rm -f "$USER_DIR/quillmor.cfg"
-    [ "$way" = to_high_score_menu ] &&
-        printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><Vegetation enable="false"/><AdvancedSky enable="false"/></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
+    [ "$way" = to_high_score_menu ] && write_fast_race_settings
     start_with_layout "$kind" "$layout"
     [ "$way" = "-" ] || "$way"
     check_ended "$kind" "$layout" "$state"

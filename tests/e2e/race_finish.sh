@@ -23,7 +23,7 @@ mkdir -p "$USER_DIR"
 # race on TestLoop from 70 to 15 frames a second beside other builds, and below 10 the
 # physics, capped at 0.1 s a frame, runs slower than the clock: two races then took more
 # than ctest's timeout. The effects have tests of their own.
-printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><Vegetation enable="false"/><AdvancedSky enable="false"/></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
+write_fast_race_settings
 rm -f "$BIN_DIR"/screenshot_*.png
 rm -rf "$SHOTS_DIR"
 mkdir -p "$SHOTS_DIR"

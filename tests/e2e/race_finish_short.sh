@@ -18,16 +18,9 @@ KEEP_LOGS_DIR="$SHOTS_DIR"
 DEADLINE=$((SECONDS + 270))
 
 start_xvfb
-mkdir -p "$MAPS"
 # The settings of the long race test: software GL keeps the physics in real time.
-printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><Vegetation enable="false"/><AdvancedSky enable="false"/></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
-cat >"$MAPS/Sprint.map" <<'EOF'
-<Map name="Sprint.map" highscore="Sprint.sde" terrain="Grass">
-    <TrackObject name="Start" rotation="0" x="10" y="12" />
-    <TrackObject name="Checkpoint" rotation="0" x="10" y="11" checkpoint="1" />
-    <TrackObject name="Finish" rotation="0" x="10" y="10" />
-</Map>
-EOF
+write_fast_race_settings
+write_sprint_track
 # The track's old table is damaged: the race keeps it aside and starts from an empty one.
 printf 'not a high-score table\n' >"$TABLE"
 rm -rf "$SHOTS_DIR"

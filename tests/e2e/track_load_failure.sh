@@ -6,7 +6,7 @@ source "$(dirname "$0")/game_harness.sh" "$1"
 start_xvfb
 mkdir -p "$USER_DIR/maps"
 # At 800 x 600 the level menu's rows lie 20 pixels apart from 104 down.
-printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><Vegetation enable="false"/><AdvancedSky enable="false"/></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
+write_fast_race_settings
 cat >"$USER_DIR/maps/NoStart.map" <<'MAP'
 <Map name="NoStart.map" highscore="NoStart.sde" terrain="Grass">
     <TrackObject name="Checkpoint" rotation="0" x="10" y="11" checkpoint="1" />
