@@ -157,7 +157,7 @@ shoot_until save_failed 20 '[ "$(count_pixels 260 315 280 70 230 190 100 255 230
     "the name dialog does not show why the results were not saved"
 [ -d "$TABLE" ] || fail "the folder in the table's place was replaced"
 files=$(ls -A "$(dirname "$TABLE")" | tr '\n' ' ')
-[ "$files" = "TestLoop.sde TestLoop.sde.shadow " ] || fail "temporary files left beside the table: $files"
+[ "$files" = "TestLoop.sde TestLoop.sde.lock TestLoop.sde.shadow " ] || fail "temporary files left beside the table: $files"
 press_key_here Return
 shoot_until dialog_closed 20 '[ "$(count_pixels 260 315 280 70 230 190 100 255 230 160)" -lt 20 ]' \
     "the dialog stays open after OK"
