@@ -17,6 +17,10 @@
 #include <OGRE/Ogre.h>
 #include <OGRE/Overlay/OgreOverlaySystem.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
 GameManager GameManager::instance;
 
 GameManager* GameManager::getInstance()
@@ -83,6 +87,27 @@ void GameManager::shutdown()
     XErrorHandlers::forgetWindow();
     settings.reset();
     logManager.reset();
+}
+
+bool GameManager::isWindowLost() const
+{
+    return (windowEvents && windowEvents->isDestroyed()) || XErrorHandlers::isWindowDestroyed();
+}
+
+void GameManager::endAfterWindowLoss(int status)
+{
+    // The GL driver writes past a buffer of a drawable that vanishes while the window is being
+    // made, and the heap then aborts the process when the engine frees that buffer with its
+    // context. The engine is therefore not taken down: the states are left (the finished run and
+    // the learning driver's samples are saved there), the logs are closed, and the process ends
+    // here, running no destructors; the system frees the rest.
+    states.clear();
+    logManager.reset();
+    LogStream::destroy();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 bool GameManager::frameStarted(const Ogre::FrameEvent& event)

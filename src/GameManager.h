@@ -52,6 +52,11 @@ public:
     void start();
     // Releases whatever exists; harmless when called twice.
     void shutdown();
+    // Whether the window was destroyed under the game: killed, or its connection cut.
+    bool isWindowLost() const;
+    // Ends the process once the window is lost: the states are left (saving what they save)
+    // and the logs closed, but the engine is not taken down (see the definition).
+    [[noreturn]] void endAfterWindowLoss(int status);
     // Asks for an engine restart once the current loop ends.
     void requestRestart() { restartRequested = true; }
     // Opens the window with the configured render system; false when there is none.

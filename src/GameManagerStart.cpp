@@ -228,7 +228,7 @@ void GameManager::start()
     do
     {
         startOnce();
-        if (!restartRequested || TerminationSignals::received())
+        if (!restartRequested || TerminationSignals::received() || isWindowLost())
             return;
         // The options menu asked for a restart: everything is built anew from the saved settings.
         states.clear();

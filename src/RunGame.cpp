@@ -37,6 +37,8 @@ int runGame(GameManager& manager)
         std::cerr << "Quillmor Error: " << error.what() << std::endl;
         status = 1;
     }
+    if (manager.isWindowLost())
+        manager.endAfterWindowLoss(status);
     manager.shutdown();
     return status;
 }
