@@ -375,19 +375,22 @@ write_fast_race_settings() {
     printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><Vegetation enable="false"/><AdvancedSky enable="false"/></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
 }
 
-# A player's track of three tiles, "Sprint" (start, one checkpoint, finish; its table
-# Sprint.sde): the PID driver finishes it within a minute. The level menu lists it fourth,
-# after the three built-in tracks.
-write_sprint_track() {
+# A player's track of three tiles (start, one checkpoint, finish) in the file $1 of the
+# player's track folder, with the name $2 and the table name $3 as the file gives them: the
+# PID driver finishes it within a minute. The level menu lists it after the built-in tracks.
+write_three_tile_track() {
     mkdir -p "$USER_DIR/maps"
-    cat >"$USER_DIR/maps/Sprint.map" <<'EOF'
-<Map name="Sprint.map" highscore="Sprint.sde" terrain="Grass">
+    cat >"$USER_DIR/maps/$1" <<EOF
+<Map name="$2" highscore="$3" terrain="Grass">
     <TrackObject name="Start" rotation="0" x="10" y="12" />
     <TrackObject name="Checkpoint" rotation="0" x="10" y="11" checkpoint="1" />
     <TrackObject name="Finish" rotation="0" x="10" y="10" />
 </Map>
 EOF
 }
+
+# That track as "Sprint" (its table Sprint.sde), listed fourth.
+write_sprint_track() { write_three_tile_track Sprint.map Sprint.map Sprint.sde; }
 
 # The main menu's buttons.
 click_play() { click_button MainMenu.xml Play; }

@@ -19,13 +19,7 @@ mkdir -p "$MAPS" "$OUTSIDE"
 printf '<GameConfig><Video><Resolution value="800 x 600"/></Video><Graphics><Texture quality="1"/><Shadow enable="false"/><HDR enable="false"/><MotionBlur enable="false"/><AdvancedSky enable="false"/><LightMaps enable="true"/><Vegetation enable="true"><Tree density="0.02"/><Grass density="0.1"/></Vegetation></Graphics></GameConfig>\n' >"$USER_DIR/quillmor.cfg"
 climb=$(printf '../%.0s' $(seq 20))
 long_name=$(printf 'a%.0s' $(seq 10240))
-cat >"$MAPS/Pwned.map" <<EOF_MAP
-<Map name="$climb${OUTSIDE#/}/qm-pwned" highscore="$long_name.sde" terrain="Grass">
-    <TrackObject name="Start" rotation="0" x="10" y="12" />
-    <TrackObject name="Checkpoint" rotation="0" x="10" y="11" checkpoint="1" />
-    <TrackObject name="Finish" rotation="0" x="10" y="10" />
-</Map>
-EOF_MAP
+write_three_tile_track Pwned.map "$climb${OUTSIDE#/}/qm-pwned" "$long_name.sde"
 
 start_game
 wait_for "$DEBUG_LOG" "first frame after"
