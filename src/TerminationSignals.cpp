@@ -11,8 +11,12 @@ struct Named
 {
     int signal;
     const char* name;
+    // Whether the signal coming again ends the game at once. A second Ctrl+C or kill is the
+    // player (or the system) insisting while the game is still ending; a hangup is not: a
+    // terminal closed under a script that started the game sends the game two at once.
+    bool endsWhenRepeated;
 };
-constexpr Named kSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+constexpr Named kSignals[] = {{SIGTERM, "SIGTERM", true}, {SIGINT, "SIGINT", true}, {SIGHUP, "SIGHUP", false}};
 
 void note(int signal)
 {
@@ -25,13 +29,16 @@ namespace TerminationSignals
 {
 void install()
 {
-    struct sigaction action = {};
-    action.sa_handler = note;
-    sigemptyset(&action.sa_mask);
-    // Reads and writes under way go on: the save that the end runs must not fail of the signal.
-    action.sa_flags = SA_RESTART;
     for (const Named& each : kSignals)
+    {
+        struct sigaction action = {};
+        action.sa_handler = note;
+        sigemptyset(&action.sa_mask);
+        // Reads and writes under way go on: the save that the end runs must not fail of the
+        // signal. A handler that serves once leaves the signal's default action for the next.
+        action.sa_flags = SA_RESTART | (each.endsWhenRepeated ? SA_RESETHAND : 0);
         sigaction(each.signal, &action, nullptr);
+    }
 }
 
 int received()

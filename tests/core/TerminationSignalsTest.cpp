@@ -1,4 +1,5 @@
-// The signals that ask the game to end are noted, the first one kept, and the process goes on.
+// The signals that ask the game to end are noted, the first one kept, and the process goes on;
+// Ctrl+C or SIGTERM a second time ends it.
 #include "TerminationSignals.h"
 
 #include <gtest/gtest.h>
@@ -29,22 +30,27 @@ int noteInChild(std::initializer_list<int> signals)
 }
 }
 
-TEST(TerminationSignalsTest, EachEndingSignalIsNotedAndTheFirstIsKept)
+TEST(TerminationSignalsTest, TheFirstEndingSignalIsNotedAndCtrlCOrKillAgainEndsTheProcess)
 {
     struct Case
     {
         const char* name;
         std::initializer_list<int> raised;
-        int noted;
+        int outcome;  // the signal noted, or 100 + the signal the process ended of
     };
     const Case cases[] = {
         {"logout", {SIGTERM}, SIGTERM},
         {"Ctrl+C", {SIGINT}, SIGINT},
         {"the terminal closed", {SIGHUP}, SIGHUP},
         {"the terminal closed, then logout", {SIGHUP, SIGTERM}, SIGHUP},
-        {"Ctrl+C twice", {SIGINT, SIGINT}, SIGINT},
+        {"Ctrl+C, then the terminal closed", {SIGINT, SIGHUP}, SIGINT},
+        // Insisting while the game is still ending ends it at once.
+        {"Ctrl+C twice", {SIGINT, SIGINT}, 100 + SIGINT},
+        {"killed twice", {SIGTERM, SIGTERM}, 100 + SIGTERM},
+        {"Ctrl+C, then killed twice", {SIGINT, SIGTERM, SIGTERM}, 100 + SIGTERM},
+        // A terminal closed under the script that started the game sends two hangups at once.
+        {"two hangups", {SIGHUP, SIGHUP}, SIGHUP},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.noted, noteInChild(c.raised)) << c.name;
+        EXPECT_EQ(c.outcome, noteInChild(c.raised)) << c.name;
 }
-

@@ -2,7 +2,9 @@
 # manager's close does, and so does the window killed under it: one line in the log, a close's
 # status, and what leaving the race saves is saved. At the main menu, and a second after a
 # finish on a track of three tiles, before the results open: the run is in the table with its
-# ghost beside it, and the learning driver's training samples are written.
+# ghost beside it, and the learning driver's training samples are written. Ctrl+C a second time
+# while the game is still ending (its save waiting on another game's lock on the table) ends it
+# at once, with the status of a process Ctrl+C ended, and the table and ghost are as they were.
 source "$(dirname "$0")/game_harness.sh" "$1"
 
 RACE_FILES="$BUILD_DIR/tools/quillmor_race_files"
@@ -53,10 +55,8 @@ for how in TERM INT HUP; do
     echo "ok: SIG$how at the main menu"
 done
 
-for how in TERM INT HUP killed; do
-    what="SIG$how a second after the finish"
-    [ "$how" != killed ] || what="the window killed a second after the finish"
-    rm -f "$TABLE" "$TABLE.shadow" "$BIN_DIR/speedtraining.data" "$BIN_DIR/steertraining.data"
+# Starts the game and a race on Sprint, which the learning driver drives.
+start_sprint() {
     start_afresh
     click_play
     wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
@@ -66,6 +66,13 @@ for how in TERM INT HUP killed; do
     wait_for "$OGRE_LOG" "LoadState: the race runs on .*/maps/Sprint.map" 1 120
     wait_for "$DEBUG_LOG" "^Race started" 1 60
     select_driver 3
+}
+
+for how in TERM INT HUP killed; do
+    what="SIG$how a second after the finish"
+    [ "$how" != killed ] || what="the window killed a second after the finish"
+    rm -f "$TABLE" "$TABLE.shadow" "$BIN_DIR/speedtraining.data" "$BIN_DIR/steertraining.data"
+    start_sprint
     wait_for "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
     finish_text=$(grep -m 1 "^Finish at" "$DEBUG_LOG" | sed 's/^Finish at \([0-9:]*\),.*/\1/')
     sleep 1
@@ -81,4 +88,35 @@ for how in TERM INT HUP killed; do
     [ -s "$BIN_DIR/speedtraining.data" ] || fail "$what: no training file in the working folder"
     echo "ok: $what"
 done
-echo "PASS"
+
+# Ctrl+C twice. Another game holds the table's lock, so the save the first one starts waits for
+# it (up to 5 s, then gives the save up): the second, sent then, must end the game at once. The
+# table and ghost of the last run stay as they were.
+what="Ctrl+C twice while the save waits on the table's lock"
+cp "$TABLE" "$WORK/table.before"
+cp "$TABLE.shadow" "$WORK/ghost.before"
+for attempt in 1 2 3; do
+    start_sprint
+    # Taken in the race, after the game has read the table, and on a descriptor the game did
+    # not inherit.
+    exec {lock}>"$TABLE.lock"
+    flock -n "$lock" || fail "$what: the table's lock is held in the race"
+    wait_for "$DEBUG_LOG" "^Finish at" 1 90
+    kill -s INT "$GAME_PID"
+    wait_for "$DEBUG_LOG" "^The game was asked to end (SIGINT): the game ends.$"
+    # Once the game has given the save up it is ending on its own: a second signal then proves
+    # nothing, and the attempt is made again.
+    gave_up=$(count_in "$DEBUG_LOG" "^Error saving the race results")
+    kill -s INT "$GAME_PID"
+    X_ERRORS_EXPECTED=yes wait_for_exit 60
+    exec {lock}>&-
+    [ "$EXIT_STATUS" = 0 ] && [ "$gave_up" != 0 ] && { echo "$what: the save gave up before the second Ctrl+C; again"; continue; }
+    [ "$EXIT_STATUS" = 130 ] || fail "$what: exit status $EXIT_STATUS, not a process Ctrl+C ended (130)"
+    grep -q "Race results saved" "$DEBUG_LOG" && fail "$what: the results were saved past the other game's lock"
+    cmp -s "$TABLE" "$WORK/table.before" || fail "$what: the table changed"
+    cmp -s "$TABLE.shadow" "$WORK/ghost.before" || fail "$what: the ghost changed"
+    echo "ok: $what"
+    echo "PASS"
+    exit 0
+done
+fail "$what: in three attempts the save gave up before the second Ctrl+C came"
