@@ -202,6 +202,77 @@ TEST(OperationalAI, AdaptiveDriverLearnsEachSteeringGainAtItsOwnRate)
         EXPECT_GT(checked[gain], 5) << "turns of gain " << gain << " checked";
 }
 
+// While the car swings toward its target more slowly than the reference rate, the gain in its
+// turn moves the way its last move worked: a move followed by a quicker swing is repeated, one
+// followed by a slower swing is taken back; the first move of a turn, knowing none before it,
+// goes up when the swing quickens and down when it slows. The angle is scripted: the rate at
+// which it changes moves evenly through the gain's second turn, crossing zero in its middle.
+TEST(OperationalAI, AdaptiveDriverRepeatsAGainMoveThatQuickenedTheSwingAndUndoesOneThatSlowedIt)
+{
+    constexpr float kReferenceRate = 0.05f;  // degrees per second, the reference beyond 10 degrees
+    constexpr float kRateStep = 0.0075f;     // degrees per second, per step: well above the angle's rounding
+    constexpr float kStartDegrees = 80.0f;   // far from 0 and 180, where the arc cosine rounds coarsely
+    struct Case
+    {
+        const char* what;
+        int gain;
+        float rateChange;  // per step, of the rate at which the angle grows
+        float firstMove;   // the sign of the turn's first move
+        float nextMove;    // the sign of each later move relative to the one before
+    };
+    const Case cases[] = {
+        {"P, swinging quicker each step", 0, -kRateStep, 1.0f, 1.0f},
+        {"P, swinging slower each step", 0, kRateStep, -1.0f, -1.0f},
+        {"I, swinging quicker each step", 1, -kRateStep, 1.0f, 1.0f},
+        {"I, swinging slower each step", 1, kRateStep, -1.0f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeCar car;
+        AdaptivePIDOperationalAI driver;
+        driver.setAiCar(&car);
+        const AdaptivePIDController& steer = driver.getSteerController();
+        // Turns of about six steps, P, I, D: the rates the driver measures through the gain's
+        // second turn are centred here.
+        const int middle = 6 * AdaptivePIDController::kGainCount + 6 * c.gain;
+        float angle = kStartDegrees;
+        float measuredRate = 0.0f;  // the rate of the step before: the one the driver sees
+        int lastTuned = -1;
+        int turnsOfGain = 0;
+        float lastMove = 0.0f;
+        int checked = 0;
+        for (int step = 0; step < 12 * AdaptivePIDController::kGainCount; ++step)
+        {
+            const float rate = c.rateChange * static_cast<float>(step - middle);  // degrees per second
+            angle += rate * kStep;
+            const float radians = Ogre::Degree(angle).valueRadians();
+            const Ogre::Vector2 target = 100.0f * Ogre::Vector2(-std::sin(radians), -std::cos(radians));  // to the left
+            driver.setTarget(target, 120.0f);
+            driver.update(kStep);
+            const int tuned = steer.tunedGain();
+            if (tuned != lastTuned && tuned == c.gain)
+                ++turnsOfGain;
+            lastTuned = tuned;
+            const float move = steer.getLastGainChange(c.gain);
+            const bool inTurn = tuned == c.gain && turnsOfGain == 2;
+            if (inTurn)
+            {
+                ASSERT_LT(std::fabs(measuredRate), kReferenceRate)
+                    << "at step " << step << ": slower than the reference";
+                ASSERT_NE(move, 0.0f) << "at step " << step;
+                const float way = move > 0.0f ? 1.0f : -1.0f;
+                const float expected = lastMove == 0.0f ? c.firstMove : c.nextMove * (lastMove > 0.0f ? 1.0f : -1.0f);
+                EXPECT_EQ(way, expected) << "at step " << step << ": moved by " << move << " after " << lastMove;
+                ++checked;
+            }
+            lastMove = inTurn ? move : 0.0f;
+            measuredRate = rate;
+        }
+        EXPECT_GE(checked, 5) << "steps of the gain's turn checked";
+    }
+}
+
 TEST(NNOperationalAI, WithoutUsableNetworksItNeitherSteersNorAcceleratesAndItsPanelSaysWhy)
 {
     TempFolder folder;
@@ -250,10 +321,12 @@ TEST(NNOperationalAI, WithoutUsableNetworksItNeitherSteersNorAcceleratesAndItsPa
     }
 }
 
-TEST(NNOperationalAI, DrivesWithItsNetworksAndSteersHarderAbove200)
+namespace
 {
-    TempFolder folder;
-    // Networks that answer a tenth of their input, within the symmetric sigmoid's range.
+// Writes speed.net and steer.net into the folder: networks of the driver's names that answer
+// a twentieth of their input, within the symmetric sigmoid's range.
+void writeTwentiethNetworks(const TempFolder& folder)
+{
     for (auto [name, input, output] : {std::tuple{"speed", "speeddiff", "speedresult"},
                                         std::tuple{"steer", "diffphi1", "steerresult"}})
     {
@@ -270,6 +343,13 @@ TEST(NNOperationalAI, DrivesWithItsNetworksAndSteersHarderAbove200)
         ASSERT_TRUE(network.trainFromFile(folder.path() + name + ".data", 2000, 0));
         ASSERT_EQ(network.save(folder.path() + name + ".net"), 0);
     }
+}
+}
+
+TEST(NNOperationalAI, DrivesWithItsNetworksAndSteersHarderAbove200)
+{
+    TempFolder folder;
+    ASSERT_NO_FATAL_FAILURE(writeTwentiethNetworks(folder));
     NNOperationalAI neural(folder.path() + "speed.net", folder.path() + "steer.net", "", "");
     ASSERT_TRUE(neural.hasNetworks());
     float steering[2];
@@ -284,6 +364,48 @@ TEST(NNOperationalAI, DrivesWithItsNetworksAndSteersHarderAbove200)
     }
     EXPECT_GT(steering[0], 0.0f);
     EXPECT_NEAR(steering[1], 2.0f * steering[0], 1e-5f);
+}
+
+// Driving, the pedals take one and a half times the speed network's answer: a positive
+// answer on the throttle, a negative one on the brake.
+TEST(NNOperationalAI, PedalsWithOneAndAHalfTimesItsSpeedNetwork)
+{
+    TempFolder folder;
+    ASSERT_NO_FATAL_FAILURE(writeTwentiethNetworks(folder));
+    NeuronalNetwork speedNetwork(3, 3);
+    speedNetwork.addName("speeddiff", true);
+    speedNetwork.addName("speedresult", false);
+    ASSERT_TRUE(speedNetwork.load(folder.path() + "speed.net"));
+    struct Case
+    {
+        const char* what;
+        float targetKmh;
+        float wheelSpeedKmh;
+        bool braking;
+    };
+    const Case cases[] = {
+        {"5 km/h too slow", 55.0f, 50.0f, false},
+        {"8 km/h too slow", 88.0f, 80.0f, false},
+        {"5 km/h too fast", 45.0f, 50.0f, true},
+        {"8 km/h too fast", 112.0f, 120.0f, true},
+    };
+    NNOperationalAI neural(folder.path() + "speed.net", folder.path() + "steer.net", "", "");
+    ASSERT_TRUE(neural.hasNetworks());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        speedNetwork.setInput("speeddiff", c.targetKmh - c.wheelSpeedKmh);
+        ASSERT_TRUE(speedNetwork.run());
+        const float answer = speedNetwork.getOutput("speedresult");
+        ASSERT_GT(std::fabs(answer), 0.2f) << "an answer large enough for the scale to show";
+        FakeCar car;
+        car.wheelSpeed = c.wheelSpeedKmh;
+        neural.setAiCar(&car);
+        neural.setTarget(car.position + Ogre::Vector2(0, -10), c.targetKmh);  // straight ahead: no steering limit
+        neural.update(kStep);
+        EXPECT_NEAR(car.throttle, c.braking ? 0.0f : 1.5f * answer, 1e-5f);
+        EXPECT_NEAR(car.brake, c.braking ? -1.5f * answer : 0.0f, 1e-5f);
+    }
 }
 
 TEST(NNOperationalAI, LearningWritesBothTrainingFilesOnlyWhenItEnds)

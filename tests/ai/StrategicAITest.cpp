@@ -1,14 +1,19 @@
-// The driver selector and the track follower: the cycle of drivers, the learning driver's
-// training files, the look-ahead on the spline, the target kept ahead of the player, taking
-// up the path again after the car was put back, one step per physics step.
+// The driver selector and the track follower: the cycle of drivers, the driver panel, the
+// learning driver's training files, the look-ahead on the spline, the target kept ahead of
+// the player, taking up the path again after the car was put back, one step per physics step.
 #include "ai/AiTrackFollower.h"
 #include "ai/OperationalAI.h"
 #include "ai/StrategicAI.h"
 #include "track/CheckPointTracker.h"
 #include "track/TrackSpline.h"
 
+#include "support/HeadlessOgre.h"
 #include "support/TempFolder.h"
 
+#include <OGRE/Overlay/OgreOverlay.h>
+#include <OGRE/Overlay/OgreOverlayContainer.h>
+#include <OGRE/Overlay/OgreOverlayManager.h>
+#include <OGRE/Overlay/OgreOverlaySystem.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -47,6 +52,29 @@ protected:
     float speedOutput(float, float) override { return 0.0f; }
 };
 
+// The driver panel as the overlay script makes it: a panel with the driver's name and two
+// lines of gains, made once.
+Ogre::Overlay* driverPanel()
+{
+    HeadlessOgre::root();
+    if (!Ogre::OverlayManager::getSingletonPtr())
+        new Ogre::OverlaySystem();  // lives as long as the headless engine
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    if (Ogre::Overlay* existing = overlays.getByName("AiDebugGUI"))
+        return existing;
+    Ogre::Overlay* overlay = overlays.create("AiDebugGUI");
+    auto* panel = static_cast<Ogre::OverlayContainer*>(overlays.createOverlayElement("Panel", "AiDebugPanel"));
+    for (const char* name : {"AiType", "AiInfo1", "AiInfo2"})
+        panel->addChild(overlays.createOverlayElement("TextArea", name));
+    overlay->add2D(panel);
+    return overlay;
+}
+
+std::string caption(const char* element)
+{
+    return Ogre::OverlayManager::getSingleton().getOverlayElement(element)->getCaption();
+}
+
 // A straight road along -z from the origin, 1000 units long.
 struct StraightRoad : TrackSpline
 {
@@ -74,6 +102,38 @@ TEST(StrategicAI, CyclesThroughTheDriversAndBackToThePlayer)
     }
     selector.nextOperationalAI();
     EXPECT_EQ(selector.getIndex(), 0u);
+}
+
+// The race display hidden over the high-score menu hides the panel with it, while the physics
+// is paused and steps no more.
+TEST(StrategicAI, TheDriverPanelShowsFromTheNextStepAndHidesAtOnce)
+{
+    Ogre::Overlay* panel = driverPanel();
+    {
+        FakeCar car;
+        StrategicAI selector("", "");
+        selector.setAiCar(&car);
+        selector.setDebugGUI(true);
+        selector.onPhysicStep(0.01f);
+        EXPECT_FALSE(panel->isVisible()) << "the player drives: no panel";
+
+        selector.nextOperationalAI();
+        EXPECT_FALSE(panel->isVisible()) << "not before the next step";
+        selector.onPhysicStep(0.01f);
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(caption("AiType"), "PID");
+
+        selector.setDebugGUI(false);
+        EXPECT_FALSE(panel->isVisible()) << "hidden with no further step";
+        selector.onPhysicStep(0.01f);
+        EXPECT_FALSE(panel->isVisible()) << "and stays hidden";
+
+        selector.setDebugGUI(true);
+        EXPECT_FALSE(panel->isVisible()) << "shown again from the next step only";
+        selector.onPhysicStep(0.01f);
+        EXPECT_TRUE(panel->isVisible());
+    }
+    EXPECT_FALSE(panel->isVisible()) << "the race scene took its selector away";
 }
 
 TEST(StrategicAI, TheLearningDriverLearnsWhenPickedAndWritesBothFilesWithTheRace)

@@ -1,9 +1,10 @@
 // The options menu as the player meets it: which sound controls can be used on entry and as
-// the sound check boxes are clicked.
+// the sound check boxes are clicked, and a binding left armed as the player turns to another tab.
 #include "HeadlessMenus.h"
 
 #include "GameConfiguration.h"
 #include "GameManager.h"
+#include "InputKey.h"
 #include "gui/OptionsMenuState.h"
 #include "gui/OptionsMenuWindows.h"
 
@@ -58,6 +59,38 @@ TEST_F(OptionsMenu, TheMasterSwitchAloneEnablesTheSoundControlsOnEntryAndWhenItC
         for (const char* box : c.clicked)
             click(box);
         EXPECT_EQ(usable(), c.usable);
+        leaveStates();
+    }
+}
+
+TEST_F(OptionsMenu, TurningToAnotherTabEndsTheWaitOfAnArmedBinding)
+{
+    // The next key, meant for that tab or the race, must not bind: Down is Brake's key, and
+    // bound to Accelerate it would leave Brake undefined too.
+    for (const char* tab : {"VideoTab", "GraphicsTab", "SoundTab"})
+    {
+        SCOPED_TRACE(tab);
+        const InputKey accelerate(InputKey::KeyboardKey, OIS::KC_UP);
+        const InputKey brake(InputKey::KeyboardKey, OIS::KC_DOWN);
+        settings().setAccelerateKey(accelerate);
+        settings().setBrakeKey(brake);
+        manager().changeState(OptionsMenuState::getInstance());
+        click("__auto_btnControlsTab");
+        const std::string accelerateText = window("Accelerate")->getText().c_str();
+        const std::string brakeText = window("Brake")->getText().c_str();
+        click("Accelerate");
+        ASSERT_TRUE(window("Accelerate")->isDisabled()) << "the click armed the binding";
+
+        click(std::string("__auto_btn") + tab);
+        EXPECT_FALSE(window("Accelerate")->isDisabled());
+        press(OIS::KC_DOWN);
+        EXPECT_EQ(window("Accelerate")->getText().c_str(), accelerateText);
+        EXPECT_EQ(window("Brake")->getText().c_str(), brakeText);
+
+        click("Save");
+        frame();
+        EXPECT_EQ(settings().getAccelerateKey(), accelerate) << settings().getAccelerateKey().toString(nullptr);
+        EXPECT_EQ(settings().getBrakeKey(), brake) << settings().getBrakeKey().toString(nullptr);
         leaveStates();
     }
 }

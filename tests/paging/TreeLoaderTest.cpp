@@ -1,7 +1,9 @@
 // The tree loaders: what a planted tree comes back as (packing, clamping, wrapping), trees
-// at and past the bounds, the iterators, deleting, and the instances a loaded page gets.
+// at and past the bounds, the iterators, deleting, and the instances a loaded page gets,
+// tinted by the colour map laid over the loader's bounds.
 #include "BatchMeshes.h"
 #include "HeadlessOgre.h"
+#include "paging/ColorMap.h"
 #include "paging/GeometryPage.h"
 #include "paging/GeometryPager.h"
 #include "paging/TreeIterator.h"
@@ -12,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -238,6 +244,78 @@ TEST_F(TreeLoaderTest, LoadedPagesGetTheirTreesWhiteWithoutColourMap)
         EXPECT_NEAR(facing.x, std::sin(Ogre::Degree(63 * kYawStep).valueRadians()), 1e-4);
     }
     EXPECT_TRUE(sawCorner) << "a tree on the far edge loads with the last page";
+}
+
+TEST_F(TreeLoaderTest, LoadedTreesTakeTheColourMapsColourWhereTheyStand)
+{
+    // A map of four colours over the loader's bounds, narrower than the geometry's 200 x 200:
+    // each quarter 60 x 80 world units.
+    const TBounds bounds(0.0f, 0.0f, 120.0f, 160.0f);
+    uint8_t rgba[] = {200, 30, 30, 255, 30, 180, 40, 255,    // the top row: red, green
+                      40, 60, 220, 255, 230, 210, 20, 255};  // the bottom: blue, yellow
+    const auto colour = [&rgba](int texel) {
+        return Ogre::ColourValue(rgba[texel * 4] / 255.0f, rgba[texel * 4 + 1] / 255.0f, rgba[texel * 4 + 2] / 255.0f);
+    };
+    const std::string name = "TreeLoaderTest/quarters.png";
+    // The texture can't be read without a render system: the loader finds its texels already
+    // shared under the texture's name.
+    ColorMap* held = ColorMap::load(name, Ogre::PixelBox(2, 2, 1, Ogre::PF_BYTE_RGBA, rgba), CHANNEL_COLOR);
+    HeadlessOgre::rootWithTextures();
+    const Ogre::TexturePtr texture =
+        Ogre::TextureManager::getSingleton().create(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+
+    struct Planted
+    {
+        Ogre::Vector2 at;
+        Ogre::ColourValue colour;
+    };
+    // x 70 and z 90 are in the map's far halves, though in the near halves of the geometry
+    // and of the whole pages the loader covers (150 x 200).
+    const Planted planted[] = {{{30.0f, 40.0f}, colour(0)},
+                               {{70.0f, 40.0f}, colour(1)},
+                               {{30.0f, 90.0f}, colour(2)},
+                               {{70.0f, 90.0f}, colour(3)}};
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<PageLoader>()> plant;
+    } cases[] = {
+        {"3D",
+         [&] {
+             auto loader = std::make_unique<TreeLoader3D>(pager.get(), bounds);
+             loader->setColorMap(texture);
+             for (const Planted& p : planted)
+                 loader->addTree(tree, Ogre::Vector3(p.at.x, 5.0f, p.at.y), 0.0f);
+             return loader;
+         }},
+        {"2D",
+         [&] {
+             auto loader = std::make_unique<TreeLoader2D>(pager.get(), bounds);
+             loader->setColorMap(texture);
+             for (const Planted& p : planted)
+                 loader->addTree(tree, p.at, 0.0f);
+             return loader;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        loadedInstances().clear();
+        const std::unique_ptr<PageLoader> loader = c.plant();
+        const Paged paged = loadAll(*loader);
+        ASSERT_EQ(loadedInstances().size(), std::size(planted));
+        for (const Planted& p : planted)
+        {
+            const auto standsThere = [&p](const Instance& i) {
+                return std::abs(i.position.x - p.at.x) < 1e-2f && std::abs(i.position.z - p.at.y) < 1e-2f;
+            };
+            const auto found = std::find_if(loadedInstances().begin(), loadedInstances().end(), standsThere);
+            ASSERT_NE(found, loadedInstances().end()) << p.at;
+            EXPECT_EQ(found->colour, p.colour) << "the tree at " << p.at;
+        }
+    }
+    Ogre::TextureManager::getSingleton().remove(texture);
+    held->unload();
 }
 
 TEST_F(TreeLoaderTest, PagesOutsideTheLoaderBoundsGetNoTrees)

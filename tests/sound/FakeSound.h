@@ -66,6 +66,10 @@ public:
         return sound;
     }
     FakeSoundFile& last() { return *made.back(); }
+    // The listener as it was last placed: position, facing and up.
+    const float* getListenerPosition() const { return listenerPosition; }
+    const float* getListenerForward() const { return listenerForward; }
+    const float* getListenerUp() const { return listenerUp; }
 
     std::set<std::string> missing;     // loading throws
     std::set<std::string> unplayable;  // loads, but play fails

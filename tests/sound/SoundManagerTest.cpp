@@ -1,5 +1,5 @@
-// The facade's rules: the listener follows the camera in units per second, node sounds
-// follow their nodes, and a missing file or device never breaks the game.
+// The facade's rules: the listener follows the camera in units per second and faces where it
+// looks, node sounds follow their nodes, and a missing file or device never breaks the game.
 #include "FakeSound.h"
 
 #include "sound/NodeSound.h"
@@ -32,6 +32,19 @@ struct FacadeFixture : ::testing::Test
     {
         const float* v = base->getListenerVelocity();
         return {v[0], v[1], v[2]};
+    }
+    // Where a point lies for the listener, as OpenAL hears it: (right, up, ahead), the right
+    // being at x up.
+    Ogre::Vector3 heardAt(const float* point) const
+    {
+        const float* p = base->getListenerPosition();
+        const float* f = base->getListenerForward();
+        const float* u = base->getListenerUp();
+        const Ogre::Vector3 at = Ogre::Vector3(f[0], f[1], f[2]).normalisedCopy();
+        const Ogre::Vector3 right = at.crossProduct(Ogre::Vector3(u[0], u[1], u[2])).normalisedCopy();
+        const Ogre::Vector3 up = right.crossProduct(at);
+        const Ogre::Vector3 offset = Ogre::Vector3(point[0], point[1], point[2]) - Ogre::Vector3(p[0], p[1], p[2]);
+        return {offset.dotProduct(right), offset.dotProduct(up), offset.dotProduct(at)};
     }
 
     double now = 100.0;
@@ -72,6 +85,45 @@ TEST_F(FacadeFixture, ListenerVelocityIsInUnitsPerSecondWithoutAStartSpike)
     now += 0.01;
     facade->update();
     EXPECT_EQ(listenerVelocity(), Ogre::Vector3::ZERO);
+}
+
+TEST_F(FacadeFixture, ASoundOnTheCamerasRightIsHeardOnTheRightAndOneAheadAhead)
+{
+    Ogre::SceneNode* rightNode = scene->getRootSceneNode()->createChildSceneNode("RightOfCamera");
+    Ogre::SceneNode* aheadNode = scene->getRootSceneNode()->createChildSceneNode("AheadOfCamera");
+    NodeSoundPtr onTheRight = facade->create3DNodeSound(scene, "engine.ogg", true, "SoundEffects");
+    onTheRight->setNodeName("RightOfCamera");
+    NodeSoundPtr ahead = facade->create3DNodeSound(scene, "skid.ogg", true, "SoundEffects");
+    ahead->setNodeName("AheadOfCamera");
+    facade->setCamera(camera);
+    cameraNode->setPosition(40, 3, -70);
+
+    const Ogre::Vector3 up = Ogre::Vector3::UNIT_Y;
+    struct Case
+    {
+        const char* name;
+        Ogre::Quaternion turn;
+    } cases[] = {
+        {"turned a quarter left", Ogre::Quaternion(Ogre::Degree(90), up)},
+        {"turned round", Ogre::Quaternion(Ogre::Degree(180), up)},
+        {"turned a little right", Ogre::Quaternion(Ogre::Degree(-30), up)},
+        {"turned back left, looking down, rolled",
+         Ogre::Quaternion(Ogre::Degree(135), up) * Ogre::Quaternion(Ogre::Degree(-25), Ogre::Vector3::UNIT_X) *
+             Ogre::Quaternion(Ogre::Degree(10), Ogre::Vector3::UNIT_Z)},
+    };
+    constexpr float kDistance = 10.0f;  // world units from the camera
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cameraNode->setOrientation(c.turn);
+        rightNode->setPosition(camera->getRealPosition() + kDistance * camera->getRealRight());
+        aheadNode->setPosition(camera->getRealPosition() + kDistance * camera->getRealDirection());
+        facade->update();
+        const Ogre::Vector3 heardRight = heardAt(onTheRight->getSound()->getPosition());
+        EXPECT_TRUE(heardRight.positionEquals(Ogre::Vector3(kDistance, 0, 0), 1e-3f)) << heardRight;
+        const Ogre::Vector3 heardAhead = heardAt(ahead->getSound()->getPosition());
+        EXPECT_TRUE(heardAhead.positionEquals(Ogre::Vector3(0, 0, kDistance), 1e-3f)) << heardAhead;
+    }
 }
 
 TEST_F(FacadeFixture, NodeSoundsFollowTheirNodes)
