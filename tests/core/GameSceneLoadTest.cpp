@@ -1,9 +1,9 @@
 // A built-in track loaded into the race scene without a window: the physics listeners'
-// order, the car at the highest corner about the start and handed to the computer drivers,
-// the tiles lit from straight above as the terrain, the terrain lightmap baked once and then
-// read from the cache (the trees' variant only with vegetation on), a car file that does not
-// read stopping the load, and a player's track with hostile names for its files writing
-// nothing outside the player's folder.
+// order, the car at the highest corner about the start (and put back there by T) and handed
+// to the computer drivers, the tiles lit from straight above as the terrain, the terrain
+// lightmap baked once and then read from the cache (the trees' variant only with vegetation
+// on), a car file that does not read stopping the load, and a player's track with hostile
+// names for its files writing nothing outside the player's folder.
 #include "AtomicFile.h"
 #include "GameConfiguration.h"
 #include "GamePlay.h"
@@ -25,8 +25,11 @@
 #include "graphics/ToyPictureGrey.h"
 #include "physic/Car.h"
 #include "physic/PhysicBase.h"
+#include "physic/VehicleSR.h"
 #include "platform/physics/NxRaycastHit.h"
+#include "platform/physics/body.h"
 #include "platform/physics/scene.h"
+#include "track/CheckPointTracker.h"
 #include "track/DataFileError.h"
 #include "track/MapDescription.h"
 #include "track/MapObject.h"
@@ -182,9 +185,9 @@ TEST_F(GameSceneLoad, CarStartsAboveTheHighestCornerAboutTheStart)
     EXPECT_NEAR(scene->getCar()->getNode()->getPosition().y, highest, 1.5f);
 }
 
-// On a slope the car starts above the highest corner of the 4-unit square about the start:
-// above a smaller square's its wheels would start in the rising ground.
-TEST_F(GameSceneLoad, CarStartsAboveTheHighestCornerOfItsSquareOnASlope)
+// On a slope the car starts, and is put back by T, 0.8 above the highest corner of the 4-unit
+// square about its place: above a smaller square's its wheels would start in the rising ground.
+TEST_F(GameSceneLoad, CarStartsAndIsPutBackAboveTheHighestCornerOfItsSquareOnASlope)
 {
     constexpr float kSquare = 4.0f;   // units about the start
     constexpr float kSmaller = 2.0f;  // a square the car would not clear
@@ -214,6 +217,25 @@ TEST_F(GameSceneLoad, CarStartsAboveTheHighestCornerOfItsSquareOnASlope)
     const float highest = scene->getTerrainObject()->getMaxHeight(start.x, start.z, kSquare);
     // Made at that height; no physics step has run yet.
     EXPECT_NEAR(scene->getCar()->getNode()->getPosition().y, highest, rise / 4) << rise << " units of slope";
+
+    // The chassis body itself, read right after each pose, before a step moves it.
+    constexpr float kLift = 0.8f;  // units above the highest corner
+    const nxOgre::body& body = *scene->getCar()->getVehicle()->getBody();
+    const auto expectPosedAtTheStart = [&](const char* when) {
+        const nxOgre::NxVec3 at = body.getGlobalPosition();
+        EXPECT_NEAR(highest + kLift, at.y, 1e-3f) << when << ", " << rise << " units of slope";
+        EXPECT_NEAR(start.x, at.x, 1e-3f) << when;
+        EXPECT_NEAR(start.z, at.z, 1e-3f) << when;
+    };
+    expectPosedAtTheStart("at the start");
+    // Dropped onto the slope, the car is put back by T at the start, as no gate is passed yet.
+    PhysicBase& physics = *scene->getPhysicBase();
+    const auto settled = [&] { return body.getGlobalPosition().y < highest + kLift - 0.1f; };
+    for (int steps = 0; steps < 1000 && !settled(); ++steps)
+        physics.simulate(0.0f);
+    ASSERT_TRUE(settled()) << "the car never came down onto the slope";
+    scene->getMapObject()->getCheckPointTracker()->resetCar();
+    expectPosedAtTheStart("put back by T");
 }
 
 TEST_F(GameSceneLoad, TilesAreLitFromStraightAboveAsTheTerrain)

@@ -1,7 +1,8 @@
 // The shipped Roadster driven without a window: acceleration through the gears, braking,
-// reverse, steering, steering on the keys, cornering grip, a step steer, a handbrake slide,
-// reset, parking on a slope, and the same figures at half the step. Acceleration, braking, cornering and the
-// step steer hold in the race scene's own physics world too.
+// reverse, steering, steering on the keys, cornering grip, a step steer, a held full turn's
+// speed, a handbrake slide, reset, parking on a slope, and the same figures at half the step.
+// Acceleration, braking, cornering and the step steer hold in the race scene's own physics
+// world too.
 #include "RoadsterDrive.h"
 
 #include "physic/PhysicsConversions.h"
@@ -303,6 +304,19 @@ TEST_P(RoadsterScenario, SharpSteerAtHundredSettlesWithinHalfASecondOfRelease)
     EXPECT_GT(peakYaw, 0.2f) << "the steer must have turned the car";
     EXPECT_GE(settledAt, 0.0f);
     EXPECT_LE(settledAt, 0.5f);
+}
+
+// Flat out with the wheels held at full lock, the harder drag of turned wheels holds the
+// Roadster near 142 km/h after 20 s; with only the straight drag it would be past 180.
+TEST(RoadsterDriving, FlatOutAtFullLockItIsNearOneHundredFortyAfterTwentySeconds)
+{
+    RoadsterDrive drive(kMediaDir);
+    drive.inputs.throttle = 1.0f;
+    drive.inputs.steer = 1.0f;
+    drive.run(20.0f);
+    std::printf("after 20 s at full lock: %.1f km/h, yaw rate %.2f rad/s\n", drive.forwardKmh(), drive.yawRate());
+    EXPECT_GT(drive.yawRate(), 0.1f) << "still turning";
+    EXPECT_NEAR(142.0f, drive.forwardKmh(), 10.0f);
 }
 
 TEST(RoadsterDriving, HandbrakeTurnEntersAndLeavesTheSlideMode)

@@ -1,6 +1,6 @@
 // The vehicle's rules on the shipped Roadster standing on a floor: construction from the
 // description, the reverse mode, the coasting brake, slide-mode switching, the weight-shift
-// limit, the steering assist, the heading angle; and the wheel's own steps.
+// limit, the drag, the steering assist, the heading angle; and the wheel's own steps.
 #include "RoadsterDrive.h"
 
 #include "physic/PhysicsConversions.h"
@@ -179,6 +179,46 @@ TEST_F(VehicleRules, WeightShiftIsLimitedToEightTenths)
     const Ogre::Vector3 shift = toOgre(v.getBody()->getNxActor()->getCMassLocalPosition()) - base;
     EXPECT_NEAR(VehicleSR::kMaxWeightShift, shift.length(), 1e-4f);
     EXPECT_LT(shift.x, -0.79f) << "speeding up moves the weight back";
+}
+
+// Lifted clear of the floor no tyre pushes, so one step's change of speed is the drag alone:
+// (air resistance + 0.5) × speed² against the motion with the front wheels straight, + 2.0
+// while they are turned either way; in the slide mode a push of 4 × velocity along it instead.
+TEST_F(VehicleRules, DragIsHarderWhileTheFrontWheelsAreTurnedAndASlideIsPushedOn)
+{
+    constexpr float kSpeed = 30.0f;  // units/s along the chassis' x
+    const float air = v.getAirResistance();
+    const float mass = v.getBody()->getNxActor()->getMass();
+    const float dt = drive.stepSeconds();
+    struct Case
+    {
+        const char* shows;
+        float steerRad;
+        bool slide;
+        float force;  // N along the motion
+    };
+    const Case cases[] = {
+        {"straight", 0.0f, false, -(air + 0.5f) * kSpeed * kSpeed},
+        {"turned left", 0.3f, false, -(air + 2.0f) * kSpeed * kSpeed},
+        {"turned a little right", -0.02f, false, -(air + 2.0f) * kSpeed * kSpeed},
+        {"sliding, turned", 0.3f, true, 4.0f * kSpeed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shows);
+        v.getBody()->setGlobalPosition(nxOgre::NxVec3(0, 20, 0));
+        moveAt(nxOgre::NxVec3(kSpeed, 0, 0));
+        v.getBody()->getNxActor()->clearForces();  // the last case's step laid its own drag
+        v.setHandbrake(c.slide);
+        for (const auto& wheel : v.getWheels())
+            if (wheel->isSteered())
+                wheel->setSteerAngleNow(c.steerRad);
+        v.onPhysicStep(dt);  // lays the drag on the coming step
+        drive.step();
+        ASSERT_FALSE(v.getWheels()[0]->hasContact()) << "in the air";
+        const float acceleration = (drive.velocity().x - kSpeed) / dt;
+        EXPECT_NEAR(c.force / mass, acceleration, 0.01f * std::fabs(c.force / mass)) << "mass " << mass;
+    }
 }
 
 TEST_F(VehicleRules, TheAssistSteersTowardsTheTravelOnlyWhenLeftAlone)
