@@ -62,11 +62,17 @@ int onLostConnection(Display* display)
         windowDestroyed = true;
         return 0;
     }
-    // A connection whose loss Xlib ends with exit() was cut while the display goes on: the
-    // window's, killed in the moment between its making and the start watching it (nothing
-    // is unsaved yet), or the input library's, which no window kill reaches. It ends as the
-    // window destroyed ends the game, without the destructors that would meet the cut.
-    endNow("The window was destroyed: the game ends.", 0);
+    // Another connection was cut while the display goes on; Xlib would end the process with
+    // exit() under the running game, and the destructors would meet the cut, so it ends here.
+    if (survivableConnections.empty())
+    {
+        // Before the window's connections are known, the one cut is the window's, killed as it
+        // appeared: nothing is unsaved yet, and the game ends as the window destroyed ends it.
+        endNow("The window was destroyed: the game ends.", 0);
+    }
+    // The window's are known, and the game opens no connection but the input library's after
+    // them: the keys and the mouse can no longer be read. No state is left and nothing is saved.
+    endNow("The input library's connection to the X display was lost: the game ends without saving.", 1);
 }
 
 void returnToTheGame(Display*, void*)

@@ -9,9 +9,11 @@
 namespace XErrorHandlers
 {
 // Once per process, before any display is opened: a protocol error is logged with its request
-// and the game goes on. A lost display connection is logged and ends the game at once with
-// status 1, running no destructors, unless it is the loss of a connection the game survives
-// (see surviveLossOf) while the display itself still answers.
+// and the game goes on. A lost display connection is logged and ends the game at once, running
+// no destructors, unless it is the loss of a connection the game survives (see surviveLossOf)
+// while the display itself still answers: with status 1 when the display is gone or the input
+// library's connection was cut, with a close's status 0 when the window was killed as it
+// appeared, before its connections were known.
 void install();
 // A connection of the window's own (an `X11 Display*`) whose loss the game survives: killing
 // the client that made the window (as xkill and the window manager do) cuts it while the

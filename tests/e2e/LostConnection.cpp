@@ -1,0 +1,66 @@
+// Cuts one of its own connections to the X display, as another client's kill does, with the
+// game's X error handlers installed, and ends as they make it end.
+// usage: quillmor_lost_connection <which> <log file>
+//   window-being-made: the window's connection, cut before the game watches it;
+//   window: the window's connection, watched: the call returns and the program exits with 3;
+//   input: a connection opened after the window's were watched, as the input library's is.
+#include "LogStream.h"
+#include "XErrorHandlers.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+// Another client's kill, as xkill and the window manager do it: the connection that made the
+// resource is cut.
+bool killClientOf(XID resource)
+{
+    Display* killer = XOpenDisplay(nullptr);
+    if (!killer)
+        return false;
+    XKillClient(killer, resource);
+    XCloseDisplay(killer);
+    return true;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: %s window-being-made|window|input <log file>\n", argv[0]);
+        return 2;
+    }
+    const std::string which = argv[1];
+    if (!LogStream::getInstance()->open(argv[2]))
+        return 2;
+    XErrorHandlers::install();
+    Display* windowConnection = XOpenDisplay(nullptr);
+    if (!windowConnection)
+        return 2;
+    const Window window = XCreateSimpleWindow(windowConnection, DefaultRootWindow(windowConnection), 0, 0, 64, 64, 0, 0, 0);
+    XSync(windowConnection, False);
+    if (which != "window-being-made")
+    {
+        XErrorHandlers::watchWindow(window);
+        XErrorHandlers::surviveLossOf(windowConnection);
+    }
+    Display* cut = windowConnection;
+    if (which == "input")
+    {
+        cut = XOpenDisplay(nullptr);
+        if (!cut)
+            return 2;
+        const Pixmap pixmap = XCreatePixmap(cut, DefaultRootWindow(cut), 1, 1, DefaultDepth(cut, DefaultScreen(cut)));
+        XSync(cut, False);
+        if (!killClientOf(pixmap))
+            return 2;
+    }
+    else if (!killClientOf(window))
+        return 2;
+    XSync(cut, False);  // meets the cut
+    return XErrorHandlers::isWindowDestroyed() ? 3 : 4;
+}
