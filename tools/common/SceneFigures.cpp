@@ -3,6 +3,13 @@
 
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
+
+long heapInUseKb()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+}
 
 long residentKb()
 {

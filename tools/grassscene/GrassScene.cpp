@@ -46,7 +46,7 @@ constexpr bool kMemoryMeasurable = false;  // the sanitizer holds freed memory b
 #else
 constexpr bool kMemoryMeasurable = true;
 #endif
-constexpr long kMemorySlackKb = 4096;  // a screenshot, heap noise
+constexpr long kHeapSlackKb = 256;  // allocator bookkeeping; a grass page's mesh is more
 
 float groundHeight(float x, float z) { return 3.0f * std::sin(x * 0.021f) * std::cos(z * 0.017f); }
 
@@ -140,6 +140,7 @@ struct LoopFigures
     double medianFrameMs = 0.0;
     double seconds = 0.0;  // real time of the loop
     long residentKb = 0;
+    long heapKb = 0;
     size_t loadedPages = 0;
     size_t meshes = 0;
     size_t sceneNodes = 0;
@@ -264,13 +265,15 @@ int run(const std::string& pluginsFile, const std::string& prefix, int loops, in
         now.loads = grass->loads - loadsBefore;
         now.medianFrameMs = median(frameMs);
         now.residentKb = residentKb();
+        now.heapKb = heapInUseKb();
         now.loadedPages = level.getLoadedPageCount();
         now.meshes = meshCount() - meshesBefore;
         now.sceneNodes = scene->getRootSceneNode()->numChildren();
         std::cout << "loop " << std::setw(2) << loop << ": " << std::setw(4) << now.loads << " pages loaded, "
                   << "median frame " << std::fixed << std::setprecision(2) << now.medianFrameMs << " ms ("
                   << std::setprecision(0) << 1000.0 / now.medianFrameMs << " fps), memory "
-                  << now.residentKb << " kB, " << now.loadedPages << " pages held, " << now.meshes
+                  << now.residentKb << " kB (heap " << now.heapKb << " kB), " << now.loadedPages
+                  << " pages held, " << now.meshes
                   << " grass meshes, " << now.sceneNodes << " scene nodes\n";
         ok &= check(now.meshes == grass->getLiveMeshCount(), "the loader knows every grass mesh there is");
         figures.push_back(now);
@@ -293,11 +296,14 @@ int run(const std::string& pluginsFile, const std::string& prefix, int loops, in
                      figures[i].meshes == second.meshes && figures[i].sceneNodes == second.sceneNodes;
         ok &= check(steady, "every loop loads the same pages and leaves the same meshes and scene nodes");
         ok &= check(figures.back().loads > 0, "pages left behind unload and load again on the next loop");
+        // From the middle on nothing may stay allocated that the loop before had not: judged on
+        // the heap, as resident memory drifts by megabytes with the pages the allocator and the
+        // GL driver keep.
         const LoopFigures& middle = figures[figures.size() / 2];
-        const long grownKb = figures.back().residentKb - middle.residentKb;
+        const long grownKb = figures.back().heapKb - middle.heapKb;
         if (kMemoryMeasurable)
-            ok &= check(grownKb <= kMemorySlackKb,
-                        "memory stays flat (" + std::to_string(grownKb) + " kB over the second half of the loops)");
+            ok &= check(grownKb <= kHeapSlackKb,
+                        "memory stays flat (the heap " + std::to_string(grownKb) + " kB larger over the second half of the loops)");
     }
 
     pager.reset();  // unloads every page through the loader

@@ -51,8 +51,9 @@ constexpr bool kMemoryMeasurable = false;  // the sanitizer holds freed memory b
 #else
 constexpr bool kMemoryMeasurable = true;
 #endif
-// Memory the process may gain over the second half of the loops (heap noise).
-constexpr long kMemorySlackKb = 4096;
+// Heap the process may gain over the second half of the loops: allocator bookkeeping; a page
+// of trees is more.
+constexpr long kHeapSlackKb = 256;
 
 size_t materialCount()
 {
@@ -86,6 +87,7 @@ struct LoopFigures
     double medianFrameMs = 0.0;
     double seconds = 0.0;  // real time of the loop
     long residentKb = 0;
+    long heapKb = 0;
     size_t loadedPages = 0;
     size_t sceneNodes = 0;
     size_t materials = 0;
@@ -189,6 +191,7 @@ int run(const std::string& pluginsFile, const std::string& prefix, int loops, in
         now.loads = forest.loads - loadsBefore;
         now.medianFrameMs = median(frameMs);
         now.residentKb = residentKb();
+        now.heapKb = heapInUseKb();
         now.loadedPages = level.getLoadedPageCount();
         now.sceneNodes = scene->getRootSceneNode()->numChildren();
         now.materials = materialCount();
@@ -196,7 +199,8 @@ int run(const std::string& pluginsFile, const std::string& prefix, int loops, in
                   << std::fixed << std::setprecision(1) << now.loads / now.seconds << " per second), "
                   << "median frame " << std::setprecision(2) << now.medianFrameMs << " ms ("
                   << std::setprecision(0) << 1000.0 / now.medianFrameMs << " fps), memory "
-                  << now.residentKb << " kB, " << now.loadedPages << " pages held, " << now.sceneNodes
+                  << now.residentKb << " kB (heap " << now.heapKb << " kB), " << now.loadedPages
+                  << " pages held, " << now.sceneNodes
                   << " scene nodes, " << now.materials << " materials\n";
         figures.push_back(now);
     }
@@ -214,12 +218,14 @@ int run(const std::string& pluginsFile, const std::string& prefix, int loops, in
         ok &= check(steady, "every loop loads the same pages and leaves the same scene and materials");
         ok &= check(figures.back().loads > 0, "pages left behind unload and load again on the next loop");
         // The heap and the GL driver settle over the first few loops; from the middle on
-        // nothing may grow. The last loop is left out: its screenshot alone adds megabytes.
+        // nothing may stay allocated that the loop before had not. Judged on the heap, as
+        // resident memory drifts by megabytes with the pages the allocator and the GL driver
+        // keep (the last loop's screenshot alone adds megabytes to it).
         const LoopFigures& middle = figures[figures.size() / 2];
-        const long grownKb = figures[figures.size() - 2].residentKb - middle.residentKb;
+        const long grownKb = figures.back().heapKb - middle.heapKb;
         if (kMemoryMeasurable)
-            ok &= check(grownKb <= kMemorySlackKb,
-                        "memory stays flat (" + std::to_string(grownKb) + " kB over the second half of the loops)");
+            ok &= check(grownKb <= kHeapSlackKb,
+                        "memory stays flat (the heap " + std::to_string(grownKb) + " kB larger over the second half of the loops)");
     }
 
     if (impostors)
