@@ -15,8 +15,19 @@ struct Named
     // player (or the system) insisting while the game is still ending; a hangup is not: a
     // terminal closed under a script that started the game sends the game two at once.
     bool endsWhenRepeated;
+    // Whether an ignore the game was started with stays. A hangup ignored on purpose (nohup)
+    // must not end the game. Ctrl+C is ignored in every background job a script starts, and
+    // such a game must still end on it; SIGTERM is never ignored but by mistake.
+    bool keepsAnIgnore;
 };
-constexpr Named kSignals[] = {{SIGTERM, "SIGTERM", true}, {SIGINT, "SIGINT", true}, {SIGHUP, "SIGHUP", false}};
+constexpr Named kSignals[] = {
+    {SIGTERM, "SIGTERM", true, false}, {SIGINT, "SIGINT", true, false}, {SIGHUP, "SIGHUP", false, true}};
+
+bool isIgnored(int signal)
+{
+    struct sigaction current = {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
 
 void note(int signal)
 {
@@ -31,6 +42,8 @@ void install()
 {
     for (const Named& each : kSignals)
     {
+        if (each.keepsAnIgnore && isIgnored(each.signal))
+            continue;
         struct sigaction action = {};
         action.sa_handler = note;
         sigemptyset(&action.sa_mask);

@@ -7,7 +7,8 @@
 namespace TerminationSignals
 {
 // From now on these signals are noted instead of ending the process; SIGINT and SIGTERM only
-// once: when either comes again it takes its default action and ends the process.
+// once: when either comes again it takes its default action and ends the process. A hangup
+// the game was started to ignore (nohup) stays ignored.
 void install();
 // The first signal noted since the start, or 0.
 int received();

@@ -112,8 +112,10 @@ xvfb_answers() {
 }
 
 # Starts the game in the background; its working directory is bin/, as the player's is.
+# The game keeps a hangup it was started to ignore ignored: started under nohup, the tests would
+# not see it end on one, so it is started with the hangup at its default whatever ran them.
 start_game() {
-    (cd "$BIN_DIR" && exec ./quillmor >"$WORK/stdout" 2>"$WORK/stderr") &
+    (cd "$BIN_DIR" && exec env --default-signal=HUP ./quillmor >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
 }
 
