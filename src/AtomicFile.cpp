@@ -58,9 +58,16 @@ int createTemporaryFor(const std::string& path, std::string& temporary)
 
 int removeStaleTemporaries(const std::string& folder)
 {
+    return removeStaleTemporaries(folder, [](const std::string&) { return true; });
+}
+
+int removeStaleTemporaries(const std::string& folder, const std::function<bool(const std::string&)>& isOurs)
+{
     int removed = 0;
+    const std::size_t suffix = std::strlen(kTemporaryInfix) + kTemporaryTagLength;
     for (const std::string& name : FolderManager::getFileList(folder))
-        if (!temporaryTag(name).empty() && isRegularFile(folder + name) && unlink((folder + name).c_str()) == 0)
+        if (!temporaryTag(name).empty() && isOurs(name.substr(0, name.size() - suffix)) &&
+            isRegularFile(folder + name) && unlink((folder + name).c_str()) == 0)
             ++removed;
     return removed;
 }

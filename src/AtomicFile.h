@@ -25,3 +25,6 @@ std::string temporaryTag(const std::string& fileName);
 int createTemporaryFor(const std::string& path, std::string& temporary);
 // Removes the temporaries that killed writers left in folder (ending in "/"); returns how many.
 int removeStaleTemporaries(const std::string& folder);
+// The same, in a folder the game shares with others' files: only the temporaries of the files
+// isOurs accepts (it is given the name the temporary would have replaced).
+int removeStaleTemporaries(const std::string& folder, const std::function<bool(const std::string&)>& isOurs);

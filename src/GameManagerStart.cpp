@@ -24,6 +24,7 @@
 #include "TerminationSignals.h"
 #include "WindowEvents.h"
 #include "XErrorHandlers.h"
+#include "ai/StrategicAI.h"
 #include "graphics/JpegImageCodec.h"
 #include "graphics/PngImageCodec.h"
 #include "graphics/Screenshot.h"
@@ -161,14 +162,37 @@ GameManager::GameSceneHolder makeGameScene()
 }
 
 // Saves a kill interrupted are finished or dropped, and their temporaries removed, before
-// anything reads these folders: the settings, the tables and ghosts, the caches of tmp/.
+// anything reads these folders: the settings, the tables and ghosts, the caches of tmp/ and
+// the far trees' pictures in tmp/ itself.
 void settleUserFiles(const std::string& folder)
 {
     for (const char* sub : {"", "maps/", "maps/stdHighscore/"})
         settleInterruptedWrites(folder + sub);
+    removeStaleTemporaries(folder + "tmp/");
     for (const std::string& cache : FolderManager::getFileList(folder + "tmp/"))
         if (cache != "." && cache != ".." && FolderManager::folderExists(folder + "tmp/" + cache, false))
             removeStaleTemporaries(folder + "tmp/" + cache + "/");
+}
+
+// A screenshot's name: "screenshot_" and its number, ".png".
+bool isScreenshotName(const std::string& name)
+{
+    const std::string head = "screenshot_", tail = ".png";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string number = name.substr(head.size(), name.size() - head.size() - tail.size());
+    return number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The working folder is the player's as much as the game's: of the temporaries there, only
+// those of the files the game writes there go, the learning driver's samples and the screenshots.
+void settleWorkingFolder()
+{
+    removeStaleTemporaries("./", [](const std::string& target) {
+        return target == StrategicAI::kSpeedTraining || target == StrategicAI::kSteerTraining ||
+               isScreenshotName(target);
+    });
 }
 
 // A symbolic link, even a dangling one, counts as taken.
@@ -249,6 +273,7 @@ std::string GameManager::createUserFolders()
     for (const char* sub : {"logs/", "maps/", "maps/stdHighscore", "tmp/"})
         FolderManager::folderExists(folder + sub, true);
     settleUserFiles(folder);
+    settleWorkingFolder();
     // Tried by writing, as permissions alone don't tell (a read-only disk, or root).
     const bool writable = canWriteIn(folder) && canWriteIn(folder + "logs/");
     // Nothing else would tell the player; said once, not again on a restart.

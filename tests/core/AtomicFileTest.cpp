@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -137,4 +138,24 @@ TEST(AtomicFileTest, TheTemporaryOfAWriterKilledAtItsFirstWriteIsRemovedAndNothi
                                         "track.map.tmp-abcdefg", "track.tmp-ab.cd"}),
               FolderManager::getFileList(temp.path()));
     EXPECT_EQ("the settings of yesterday", TempFolder::read(path));
+}
+
+TEST(AtomicFileTest, InASharedFolderOnlyTheTemporariesOfTheFilesNamedOursAreRemoved)
+{
+    TempFolder temp;
+    for (const char* name : {"speedtraining.data.tmp-Ab12Cd", "notes.txt.tmp-Ab12Cd", "speedtraining.data.tmp-abc",
+                             "speedtraining.data", "screenshot_2.png.tmp-x9Y8z7"})
+        temp.write(name, "bytes");
+    std::vector<std::string> asked;
+    const int removed = removeStaleTemporaries(temp.path(), [&](const std::string& target) {
+        asked.push_back(target);
+        return target == "speedtraining.data";
+    });
+    EXPECT_EQ(1, removed);
+    // Asked of the temporaries only, by the name each would have replaced.
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ((std::vector<std::string>{"notes.txt", "screenshot_2.png", "speedtraining.data"}), asked);
+    EXPECT_EQ((std::vector<std::string>{".", "..", "notes.txt.tmp-Ab12Cd", "screenshot_2.png.tmp-x9Y8z7",
+                                        "speedtraining.data", "speedtraining.data.tmp-abc"}),
+              FolderManager::getFileList(temp.path()));
 }

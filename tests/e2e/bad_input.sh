@@ -50,17 +50,22 @@ mkfifo "$USER_DIR/logs/Ogre.log" "$USER_DIR/logs/CEGUI.log" "$USER_DIR/logs/NxOg
 start_to_menu "logs that are FIFOs"
 echo "ok: logs that are FIFOs"
 
-# Temporaries that killed saves left beside the settings and a table are removed at the start;
-# a player's file of a like name stays.
+# Temporaries that killed saves left are removed at the start: beside the settings, a table, a
+# cache's pictures, the far trees' pictures in tmp/ itself, and in the working folder beside the
+# learning driver's samples and the screenshots. A player's file of a like name stays, and so do
+# the temporaries of others' files in the working folder.
 fresh_user_folder
-mkdir -p "$USER_DIR/maps/stdHighscore"
-: >"$USER_DIR/quillmor.cfg.tmp-Ab12Cd"
-: >"$USER_DIR/maps/stdHighscore/TestLoop.sde.tmp-x9Y8z7"
-echo mine >"$USER_DIR/quillmor.cfg.backup"
+mkdir -p "$USER_DIR/maps/stdHighscore" "$USER_DIR/tmp/mapdata"
+stale=("$USER_DIR/quillmor.cfg.tmp-Ab12Cd" "$USER_DIR/maps/stdHighscore/TestLoop.sde.tmp-x9Y8z7"
+    "$USER_DIR/tmp/mapdata/TestLoop.map.Lightmap.png.tmp-Zz00aa" "$USER_DIR/tmp/Impostor-DesertRun-0.png.tmp-Q1w2E3"
+    "$BIN_DIR/speedtraining.data.tmp-Rt5Yu6" "$BIN_DIR/steertraining.data.tmp-Io7Pp8"
+    "$BIN_DIR/screenshot_12.png.tmp-As9Df0")
+kept=("$USER_DIR/quillmor.cfg.backup" "$BIN_DIR/notes.txt.tmp-Gh1Jk2" "$BIN_DIR/screenshot_a.png.tmp-Gh1Jk2")
+for file in "${stale[@]}" "${kept[@]}"; do echo mine >"$file"; done
 start_to_menu "stale temporaries"
-[ ! -e "$USER_DIR/quillmor.cfg.tmp-Ab12Cd" ] && [ ! -e "$USER_DIR/maps/stdHighscore/TestLoop.sde.tmp-x9Y8z7" ] ||
-    fail "stale temporaries were left"
-[ "$(cat "$USER_DIR/quillmor.cfg.backup")" = mine ] || fail "a player's file was removed"
+for file in "${stale[@]}"; do [ ! -e "$file" ] || fail "a stale temporary was left: $file"; done
+for file in "${kept[@]}"; do [ "$(cat "$file")" = mine ] || fail "a file not the game's was removed: $file"; done
+rm -f "${kept[@]}"
 echo "ok: stale temporaries"
 
 # A resource list outside the game's folder is not used; one that is missing, a folder, a FIFO
