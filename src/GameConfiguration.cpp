@@ -2,6 +2,7 @@
 #include "GameConfiguration.h"
 
 #include "AtomicFile.h"
+#include "KeptKeys.h"
 #include "LogStream.h"
 #include "XmlDocumentFile.h"
 
@@ -99,8 +100,17 @@ void readAttribute(const TiXmlElement* element, const char* name, const std::fun
         apply(text);
 }
 
+// Why the race could never take the binding as the action's: empty when it can.
+std::string bindingProblem(const InputKey& binding)
+{
+    if (const KeptKeys::KeptKey* kept = KeptKeys::find(binding))
+        return std::string(kept->name) + " is kept by " + kept->keeper + ": it " + kept->use;
+    return binding.problem();
+}
+
 // A binding the input library can never deliver is refused: bound to key code 0, an action
-// would answer every key the library cannot name.
+// would answer every key the library cannot name. So is a key the game keeps: each press
+// would do the key's own deed as well as the action's.
 void readBinding(const TiXmlElement* element, const char* key, const std::function<void(const InputKey&)>& apply)
 {
     if (!element)
@@ -110,7 +120,7 @@ void readBinding(const TiXmlElement* element, const char* key, const std::functi
     if (!type || !data)
         return;
     const InputKey binding(toInt(type), toInt(data));
-    const std::string problem = binding.problem();
+    const std::string problem = bindingProblem(binding);
     if (problem.empty())
         apply(binding);
     else

@@ -10,6 +10,7 @@
 #include "GameState.h"
 #include "GuiScene.h"
 #include "InputManager.h"
+#include "KeptKeys.h"
 #include "LogStream.h"
 #include "WindowEvents.h"
 #include "XErrorHandlers.h"
@@ -151,9 +152,9 @@ bool GameManager::frameEnded(const Ogre::FrameEvent& event)
 
 bool GameManager::keyPressed(const OIS::KeyEvent& event)
 {
-    if (event.key == OIS::KC_F12)
+    if (event.key == KeptKeys::kStatistics.code)
         statisticsOverlay->setVisible(!statisticsOverlay->isVisible());
-    else if (event.key == OIS::KC_F8 && takeScreenshot)
+    else if (event.key == KeptKeys::kScreenshot.code && takeScreenshot)
         takeScreenshot();
     states.top()->keyPressed(this, event);
     return true;

@@ -8,6 +8,7 @@
 #include "GamePlay.h"
 #include "GameScene.h"
 #include "GuiScene.h"
+#include "KeptKeys.h"
 #include "RaceRestart.h"
 #include "ai/StrategicAI.h"
 #include "gui/HighScoreMenuState.h"
@@ -107,13 +108,13 @@ void PlayState::resume()
 
 void PlayState::keyPressed(GameManager*, const OIS::KeyEvent& event)
 {
-    if (event.key == OIS::KC_ESCAPE)
+    if (event.key == KeptKeys::kInGameMenu.code)
         inGameMenuRequested = true;
 }
 
 void PlayState::keyReleased(GameManager*, const OIS::KeyEvent& event)
 {
-    if (event.key == OIS::KC_A && strategicAI)
+    if (event.key == KeptKeys::kNextDriver.code && strategicAI)
         strategicAI->nextOperationalAI();
 }
 

@@ -22,7 +22,14 @@ BindingCapture::Completion BindingCapture::key(int keyCode)
         waiting.unnamedKey = armed >= 0;
         return waiting;
     }
-    return complete(InputKey(InputKey::KeyboardKey, keyCode));
+    const InputKey pressed(InputKey::KeyboardKey, keyCode);
+    if (const KeptKeys::KeptKey* kept = KeptKeys::find(pressed))
+    {
+        Completion waiting;
+        waiting.keptKey = armed >= 0 ? kept : nullptr;
+        return waiting;
+    }
+    return complete(pressed);
 }
 
 BindingCapture::Completion BindingCapture::joystickButton(int button)

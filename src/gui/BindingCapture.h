@@ -4,6 +4,7 @@
 #pragma once
 
 #include "InputKey.h"
+#include "KeptKeys.h"
 
 #include <array>
 #include <vector>
@@ -32,6 +33,8 @@ public:
         std::vector<int> cleared;
         // A key the input library cannot name came while a binding waited: it still waits.
         bool unnamedKey = false;
+        // A key the game keeps came while a binding waited: it still waits. Null when none.
+        const KeptKeys::KeptKey* keptKey = nullptr;
     };
 
     void setKey(int slot, const InputKey& key) { keys.at(slot) = key; }
@@ -45,7 +48,7 @@ public:
     void cancel() { armed = -1; }
 
     // A key press; Escape never binds (it leaves the menu), nor does a key the input library
-    // cannot name (it arrives as code 0, as every such key does).
+    // cannot name (it arrives as code 0, as every such key does), nor a key the game keeps.
     Completion key(int keyCode);
     Completion joystickButton(int button);
     // A POV move with its OIS direction bits; centred and diagonal directions keep waiting.

@@ -190,15 +190,27 @@ void OptionsMenuState::showCompletion(const BindingCapture::Completion& done)
     {
         debugLog() << "OptionsMenuState: a key without a name in the input library is not bound; waiting for another"
                    << std::endl;
-        showMessage(kUnnamedKeyMessage);
+        showRefusal(kUnnamedKeyMessage);
+    }
+    if (const KeptKeys::KeptKey* kept = done.keptKey)
+    {
+        debugLog() << "OptionsMenuState: " << kept->name << " is kept by " << kept->keeper
+                   << " and not bound; waiting for another" << std::endl;
+        showRefusal(std::string(kept->name) + " " + kept->use + " in the race: press another key.");
     }
     if (done.bound < 0)
         return;
-    clearMessage(kUnnamedKeyMessage);
+    clearMessage(refusal);
     showBinding(done.bound);
     bindingButtons[done.bound]->setEnabled(true);
     for (const int slot : done.cleared)
         showBinding(slot);
+}
+
+void OptionsMenuState::showRefusal(const std::string& text)
+{
+    refusal = text;
+    showMessage(text);
 }
 
 void OptionsMenuState::showMessage(const std::string& text)
@@ -214,7 +226,7 @@ void OptionsMenuState::clearMessage(const std::string& text)
 
 void OptionsMenuState::cancelCapture()
 {
-    clearMessage(kUnnamedKeyMessage);
+    clearMessage(refusal);
     const int armed = capture.getArmed();
     if (armed >= 0)
         bindingButtons[armed]->setEnabled(true);

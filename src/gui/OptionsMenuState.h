@@ -71,6 +71,8 @@ private:
     void fillBindings();
 
     void showCompletion(const BindingCapture::Completion& done);
+    // Says why the key pressed was not bound; the binding still waits.
+    void showRefusal(const std::string& text);
     // The line above the buttons.
     void showMessage(const std::string& text);
     // Empties the line when it still shows text.
@@ -87,6 +89,7 @@ private:
     WindowMap windows;  // the layout's, looked up on entry
     std::array<CEGUI::PushButton*, kBindingCount> bindingButtons{};
     BindingCapture capture;
+    std::string refusal;  // the last refusal shown, taken off the line once the wait ends
     OIS::Keyboard* keyboard = nullptr;
     GameConfiguration* settings = nullptr;  // the manager's, taken on every entry
     GameConfiguration edited;               // the copy the controls show and Save writes

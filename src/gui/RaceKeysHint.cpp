@@ -3,6 +3,7 @@
 
 #include "GameConfiguration.h"
 #include "InputKey.h"
+#include "KeptKeys.h"
 
 #include <cctype>
 
@@ -26,11 +27,13 @@ namespace RaceKeysHint
 std::string text(const GameConfiguration& config, OIS::Keyboard* keyboard)
 {
     const auto name = [keyboard](const InputKey& key) { return keyName(key, keyboard); };
+    const KeptKeys::KeptKey& menu = KeptKeys::kInGameMenu;
+    const KeptKeys::KeptKey& driver = KeptKeys::kNextDriver;
     return "In the race: " + name(config.getAccelerateKey()) + " accelerates, " + name(config.getBrakeKey()) +
            " brakes, " + name(config.getLeftKey()) + " and " + name(config.getRightKey()) + " steer, " +
            name(config.getHandbrakeKey()) + " is the handbrake, " + name(config.getChangeCameraKey()) +
            " changes the camera, " + name(config.getResetCarKey()) + " puts the car back on the road, " +
            name(config.getResetGameKey()) +
-           " restarts. Escape pauses; A hands the car to a computer driver and on to the next.";
+           " restarts. " + menu.name + " pauses; " + driver.name + " " + driver.use + " and on to the next.";
 }
 }

@@ -477,6 +477,41 @@ TEST(GameConfigurationTest, BindingsTheInputLibraryCannotDeliverKeepTheDefaultWi
     }
 }
 
+TEST(GameConfigurationTest, BindingsToKeysTheGameKeepsKeepTheDefaultWithALogLineNamingTheKey)
+{
+    // Bound to Left, A would also hand the car to a computer driver on every release; bound
+    // to ChangeCamera, F12 would also show or hide the statistics; the race's restart is one
+    // of its actions too.
+    TempFolder folder;
+    const std::string logPath = folder.path() + "debug.txt";
+    LogStream::destroy();
+    ASSERT_TRUE(LogStream::getInstance()->open(logPath));
+    GameConfiguration config;
+    EXPECT_TRUE(config.load(folder.write("quillmor.cfg", settingsFile("<Input><Player>"
+                                                                      "<Left type=\"1\" data=\"30\"/>"
+                                                                      "<Right type=\"1\" data=\"32\"/>"
+                                                                      "<ChangeCamera type=\"1\" data=\"88\"/>"
+                                                                      "</Player><General>"
+                                                                      "<ResetGame type=\"1\" data=\"1\"/>"
+                                                                      "</General></Input>"))));
+    LogStream::destroy();
+    const GameConfiguration defaults;
+    EXPECT_EQ(config.getLeftKey(), defaults.getLeftKey());
+    EXPECT_EQ(config.getChangeCameraKey(), defaults.getChangeCameraKey());
+    EXPECT_EQ(config.getResetGameKey(), defaults.getResetGameKey());
+    EXPECT_EQ(config.getRightKey(), InputKey(InputKey::KeyboardKey, 32)) << "D is free";
+    const std::string log = TempFolder::read(logPath);
+    for (const std::string line :
+         {"Settings: Input/Player/Left type \"1\" data \"30\" is not valid (A is kept by the race: it hands the car "
+          "to a computer driver); keeping the default\n",
+          "Settings: Input/Player/ChangeCamera type \"1\" data \"88\" is not valid (F12 is kept by the game: it "
+          "shows or hides the statistics); keeping the default\n",
+          "Settings: Input/General/ResetGame type \"1\" data \"1\" is not valid (Escape is kept by the race: it "
+          "opens the in-game menu); keeping the default\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in:\n" << log;
+    EXPECT_EQ(log.find("Input/Player/Right"), std::string::npos) << log;
+}
+
 TEST(GameConfigurationTest, FilesThatAreNotSettingsAreRefusedAtOnce)
 {
     TempFolder folder;

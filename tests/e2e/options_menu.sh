@@ -1,5 +1,5 @@
-# The options menu end to end: Accelerate rebound to W (a key the input library cannot name,
-# pressed first, is refused and said so), shadows, HDR and vegetation switched off, Save -> the
+# The options menu end to end: Accelerate rebound to W (a key the input library cannot name and
+# the screenshot's F8, pressed first, are refused and said so), shadows, HDR and vegetation switched off, Save -> the
 # settings file holds them -> a race is built without them and W drives; in a race of the race
 # test driver with the saved settings the Up arrow no longer drives, by the race clock, and W
 # does. Then a new resolution -> Save -> the engine starts again at that size. A settings file
@@ -46,9 +46,9 @@ click_tab Controls
 click_button OptionsMenu_linux.xml Accelerate  # waits for a key
 sleep 0.3
 # A key the input library cannot name arrives as code 0: it is not bound, the menu says so on
-# its message line (yellow) and Accelerate waits for another key. The screenshot's F8 is such
-# another key: the shot shows the frame before it, and F8 is then bound in its turn, which
-# clears the line. Then W.
+# its message line (yellow) and Accelerate waits for another key. The screenshot's F8 comes
+# next: the shot shows the frame before it, and F8, a key the game keeps, is refused in its
+# turn with a line of its own. Accelerate still waits, and W binds it, which clears the line.
 read -r left top < <(layout_point OptionsMenu_linux.xml Message 0 0)
 read -r right bottom < <(layout_point OptionsMenu_linux.xml Message 1 1)
 MESSAGE="$left $top $((right - left)) $((bottom - top))"
@@ -57,8 +57,7 @@ press_key_here section
 wait_for "$DEBUG_LOG" "OptionsMenuState: a key without a name in the input library is not bound"
 screenshot UnnamedKey
 [ "$(count_pixels $MESSAGE 230 190 100 255 230 160)" -gt 100 ] || fail "the menu does not say that the key cannot be bound"
-click_button OptionsMenu_linux.xml Accelerate
-sleep 0.3
+wait_for "$DEBUG_LOG" "OptionsMenuState: F8 is kept by the game and not bound"
 press_key_here w
 shoot_until BoundW 10 '[ "$(count_pixels $MESSAGE 230 190 100 255 230 160)" -lt 20 ]' "the message stays after a key was bound"
 click_tab Graphics

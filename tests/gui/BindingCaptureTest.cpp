@@ -190,3 +190,40 @@ TEST(BindingCapture, AKeyTheInputLibraryCannotNameKeepsTheBindingWaiting)
     capture.arm(kBrakeBinding);
     EXPECT_EQ(kBrakeBinding, capture.key(OIS::KC_MEDIASELECT).bound) << "the library's last key binds";
 }
+
+TEST(BindingCapture, AKeyTheGameKeepsKeepsTheBindingWaiting)
+{
+    // Bound to Left, A would turn the car and hand it to a computer driver on every release.
+    struct Case
+    {
+        int keyCode;
+        const char* name;  // as the menu's message names it
+    };
+    const Case cases[] = {{OIS::KC_A, "A"}, {OIS::KC_F8, "F8"}, {OIS::KC_F12, "F12"}};
+    for (const Case& c : cases)
+    {
+        BindingCapture capture = defaults();
+        capture.arm(kLeftBinding);
+        const BindingCapture::Completion done = capture.key(c.keyCode);
+        EXPECT_EQ(-1, done.bound) << c.name;
+        EXPECT_TRUE(done.cleared.empty()) << c.name;
+        EXPECT_FALSE(done.unnamedKey) << c.name;
+        ASSERT_NE(nullptr, done.keptKey) << c.name << ": the menu says so";
+        EXPECT_STREQ(c.name, done.keptKey->name);
+        EXPECT_EQ(kLeftBinding, capture.getArmed()) << c.name << ": still waiting for another";
+        EXPECT_EQ(InputKey(InputKey::KeyboardKey, 203), capture.getKey(kLeftBinding)) << c.name;
+        EXPECT_EQ(kLeftBinding, capture.key(OIS::KC_Q).bound) << c.name << ": the next key binds";
+        EXPECT_EQ(InputKey(InputKey::KeyboardKey, OIS::KC_Q), capture.getKey(kLeftBinding)) << c.name;
+        EXPECT_EQ(nullptr, capture.key(c.keyCode).keptKey) << c.name << ": nothing waits, nothing to say";
+    }
+    // Escape ends the wait in the menu, as it did: it is never said to be kept.
+    BindingCapture capture = defaults();
+    capture.arm(kBrakeBinding);
+    EXPECT_EQ(nullptr, capture.key(OIS::KC_ESCAPE).keptKey);
+    // The keys beside them bind.
+    for (const int keyCode : {OIS::KC_S, OIS::KC_F7, OIS::KC_F11})
+    {
+        capture.arm(kBrakeBinding);
+        EXPECT_EQ(kBrakeBinding, capture.key(keyCode).bound) << keyCode;
+    }
+}

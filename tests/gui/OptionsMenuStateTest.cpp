@@ -1,5 +1,6 @@
 // The options menu as the player meets it: which sound controls can be used on entry and as
-// the sound check boxes are clicked, and a binding left armed as the player turns to another tab.
+// the sound check boxes are clicked, a binding left armed as the player turns to another tab,
+// and the keys the game keeps refused while a binding waits.
 #include "HeadlessMenus.h"
 
 #include "GameConfiguration.h"
@@ -91,6 +92,60 @@ TEST_F(OptionsMenu, TurningToAnotherTabEndsTheWaitOfAnArmedBinding)
         frame();
         EXPECT_EQ(settings().getAccelerateKey(), accelerate) << settings().getAccelerateKey().toString(nullptr);
         EXPECT_EQ(settings().getBrakeKey(), brake) << settings().getBrakeKey().toString(nullptr);
+        leaveStates();
+    }
+}
+
+TEST_F(OptionsMenu, AKeyTheGameKeepsIsNotBoundAndTheMenuSaysWhatItDoes)
+{
+    // A new player's W, A, S, D: bound to Left, A would hand the car to a computer driver on
+    // every release.
+    struct Case
+    {
+        OIS::KeyCode key;
+        const char* message;
+    };
+    const Case cases[] = {
+        {OIS::KC_A, "A hands the car to a computer driver in the race: press another key."},
+        {OIS::KC_F8, "F8 takes a screenshot in the race: press another key."},
+        {OIS::KC_F12, "F12 shows or hides the statistics in the race: press another key."},
+    };
+    const GameConfiguration defaults;
+    const auto bindings = [](const GameConfiguration& config) {
+        return std::vector<InputKey>{config.getLeftKey(),         config.getRightKey(),
+                                     config.getAccelerateKey(),   config.getBrakeKey(),
+                                     config.getHandbrakeKey(),    config.getChangeCameraKey(),
+                                     config.getResetCarKey(),     config.getResetGameKey()};
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        manager().changeState(OptionsMenuState::getInstance());
+        click("__auto_btnControlsTab");
+        const std::string leftText = window("TurnLeft")->getText().c_str();
+        click("TurnLeft");
+        press(c.key);
+        EXPECT_EQ(window("Message")->getText().c_str(), std::string(c.message));
+        EXPECT_EQ(window("TurnLeft")->getText().c_str(), leftText);
+        EXPECT_TRUE(window("TurnLeft")->isDisabled()) << "Left still waits";
+        click("Save");
+        frame();
+        EXPECT_EQ(bindings(settings()), bindings(defaults)) << "Save stores the keys as they were";
+        leaveStates();
+
+        // The next ordinary key binds and takes the message away.
+        manager().changeState(OptionsMenuState::getInstance());
+        click("__auto_btnControlsTab");
+        click("TurnLeft");
+        press(c.key);
+        press(OIS::KC_Q);
+        EXPECT_EQ(window("Message")->getText().c_str(), std::string());
+        EXPECT_FALSE(window("TurnLeft")->isDisabled());
+        click("Save");
+        frame();
+        EXPECT_EQ(settings().getLeftKey(), InputKey(InputKey::KeyboardKey, OIS::KC_Q))
+            << settings().getLeftKey().toString(nullptr);
+        settings().setLeftKey(defaults.getLeftKey());
         leaveStates();
     }
 }
