@@ -196,7 +196,8 @@ void OptionsMenuState::showCompletion(const BindingCapture::Completion& done)
     {
         debugLog() << "OptionsMenuState: " << kept->name << " is kept by " << kept->keeper
                    << " and not bound; waiting for another" << std::endl;
-        showRefusal(std::string(kept->name) + " " + kept->use + " in the race: press another key.");
+        showRefusal(std::string(kept->name) + " is kept by " + kept->keeper + ": it " + kept->use +
+                    ". Press another key.");
     }
     if (done.bound < 0)
         return;

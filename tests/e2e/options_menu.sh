@@ -1,6 +1,6 @@
 # The options menu end to end: Accelerate rebound to W (a key the input library cannot name and
-# the screenshot's F8, pressed first, are refused and said so), shadows, HDR and vegetation switched off, Save -> the
-# settings file holds them -> a race is built without them and W drives; in a race of the race
+# the screenshot's F8, pressed first, are refused and said so), shadows, HDR and vegetation
+# switched off, Save -> the settings file holds them -> a race is built without them and W drives; in a race of the race
 # test driver with the saved settings the Up arrow no longer drives, by the race clock, and W
 # does. Then a new resolution -> Save -> the engine starts again at that size. A settings file
 # that cannot be written -> Save says so and the menu stays.
@@ -58,6 +58,7 @@ wait_for "$DEBUG_LOG" "OptionsMenuState: a key without a name in the input libra
 screenshot UnnamedKey
 [ "$(count_pixels $MESSAGE 230 190 100 255 230 160)" -gt 100 ] || fail "the menu does not say that the key cannot be bound"
 wait_for "$DEBUG_LOG" "OptionsMenuState: F8 is kept by the game and not bound"
+shoot_until KeptKey 10 '[ "$(count_pixels $MESSAGE 230 190 100 255 230 160)" -gt 100 ]' "the menu does not say that F8 is kept"
 press_key_here w
 shoot_until BoundW 10 '[ "$(count_pixels $MESSAGE 230 190 100 255 230 160)" -lt 20 ]' "the message stays after a key was bound"
 click_tab Graphics

@@ -106,9 +106,9 @@ TEST_F(OptionsMenu, AKeyTheGameKeepsIsNotBoundAndTheMenuSaysWhatItDoes)
         const char* message;
     };
     const Case cases[] = {
-        {OIS::KC_A, "A hands the car to a computer driver in the race: press another key."},
-        {OIS::KC_F8, "F8 takes a screenshot in the race: press another key."},
-        {OIS::KC_F12, "F12 shows or hides the statistics in the race: press another key."},
+        {OIS::KC_A, "A is kept by the race: it hands the car to a computer driver. Press another key."},
+        {OIS::KC_F8, "F8 is kept by the game: it takes a screenshot. Press another key."},
+        {OIS::KC_F12, "F12 is kept by the game: it shows or hides the statistics. Press another key."},
     };
     const GameConfiguration defaults;
     const auto bindings = [](const GameConfiguration& config) {
