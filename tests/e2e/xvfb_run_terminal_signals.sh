@@ -35,12 +35,13 @@ stop_and_clean_up() {
 trap stop_and_clean_up EXIT
 
 # Starts the launcher and the game in a session of their own: the launcher leads the process
-# group a terminal would signal. Ctrl+C has its default action there, as in a shell started
-# from a terminal (a script's background job has it ignored). The launcher exports the
-# server's display to the game alone: it is read from the game's environment.
+# group a terminal would signal. Ctrl+C and the hangup have their default action there, as in
+# a shell started from a terminal (a script's background job has Ctrl+C ignored, and the tests
+# may run under nohup). The launcher exports the server's display to the game alone: it is
+# read from the game's environment.
 start_launched_game() {
     rm -f "$DEBUG_LOG" "$OGRE_LOG"
-    (cd "$BIN_DIR" && exec setsid env --default-signal=INT,QUIT \
+    (cd "$BIN_DIR" && exec setsid env --default-signal=INT,QUIT,HUP \
         bash "$SOURCE_DIR/tools/xvfb-run.sh" ./quillmor >"$WORK/stdout" 2>"$WORK/stderr") &
     GAME_PID=$!
     local game="" started=$SECONDS
