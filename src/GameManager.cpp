@@ -7,6 +7,7 @@
 #include "ActionMapper.h"
 #include "DebugOverlay.h"
 #include "GameConfiguration.h"
+#include "GameEnding.h"
 #include "GameState.h"
 #include "GuiScene.h"
 #include "InputManager.h"
@@ -69,6 +70,9 @@ void GameManager::RootCloser::operator()(Ogre::Root* engine) const
 void GameManager::shutdown()
 {
     states.clear();
+    // Whatever ends the game from here on (the input library's connection cut as its devices
+    // close) finds the run saved.
+    GameEnding::noteStatesLeft();
     // The reverse of the members' declaration order, as their destructors would run.
     guiScene.reset();
     gameScene.reset();
@@ -101,8 +105,12 @@ void GameManager::endAfterWindowLoss(int status)
     // made, and the heap then aborts the process when the engine frees that buffer with its
     // context. The engine is therefore not taken down: the states are left (the finished run and
     // the learning driver's samples are saved there), the logs are closed, and the process ends
-    // here, running no destructors; the system frees the rest.
+    // here, running no destructors; the system frees the rest. A save of the ending that failed
+    // fails the status of an ending that nothing else failed.
     states.clear();
+    GameEnding::noteStatesLeft();
+    if (status == 0)
+        status = GameEnding::status();
     logManager.reset();
     LogStream::destroy();
     std::cout.flush();

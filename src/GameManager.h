@@ -55,7 +55,8 @@ public:
     // Whether the window was destroyed under the game: killed, or its connection cut.
     bool isWindowLost() const;
     // Ends the process once the window is lost: the states are left (saving what they save)
-    // and the logs closed, but the engine is not taken down (see the definition).
+    // and the logs closed, but the engine is not taken down (see the definition). The status
+    // given, or 1 for 0 when a save of the ending failed.
     [[noreturn]] void endAfterWindowLoss(int status);
     // Asks for an engine restart once the current loop ends.
     void requestRestart() { restartRequested = true; }

@@ -4,6 +4,7 @@
 #include "ActionMapper.h"
 #include "DrivingInput.h"
 #include "GameConfiguration.h"
+#include "GameEnding.h"
 #include "GameManager.h"
 #include "GamePlay.h"
 #include "GameScene.h"
@@ -57,9 +58,14 @@ void PlayState::exit()
     if (scene)
     {
         if (GamePlay* rules = scene->getGamePlay(); rules && rules->saveFinishedRace())
+        {
+            const std::string& error = rules->getSaveError();
             Ogre::LogManager::getSingleton().logMessage("Race left after the finish: " +
-                                                        (rules->getSaveError().empty() ? std::string("results saved")
-                                                                                       : rules->getSaveError()));
+                                                        (error.empty() ? std::string("results saved") : error));
+            // On the way out no screen follows to tell the player; the exit status does.
+            if (!error.empty())
+                GameEnding::noteFailedSave();
+        }
     }
     if (actionMapper)
     {

@@ -1,6 +1,7 @@
 // The game run with its error report.
 #include "RunGame.h"
 
+#include "GameEnding.h"
 #include "GameManager.h"
 
 #include <OGRE/OgreException.h>
@@ -37,8 +38,11 @@ int runGame(GameManager& manager)
         std::cerr << "Quillmor Error: " << error.what() << std::endl;
         status = 1;
     }
+    // The states are left from here on, saving what they save: a save that fails now was shown
+    // to no one, and the status says so.
+    GameEnding::begin();
     if (manager.isWindowLost())
         manager.endAfterWindowLoss(status);
     manager.shutdown();
-    return status;
+    return status != 0 ? status : GameEnding::status();
 }

@@ -3,5 +3,6 @@
 
 class GameManager;
 
-// The process exit status: 0 when the game ended normally, 1 when an error stopped it.
+// The process exit status: 0 when the game ended normally, 1 when an error stopped it or a
+// save made while it ended failed.
 int runGame(GameManager& manager);

@@ -1,6 +1,7 @@
 // Logging X errors instead of dying of them.
 #include "XErrorHandlers.h"
 
+#include "GameEnding.h"
 #include "LogStream.h"
 
 #include <X11/Xlib.h>
@@ -46,33 +47,20 @@ bool displayAnswers(Display* display)
 
 int onLostConnection(Display* display)
 {
-    if (!displayAnswers(display))
+    XErrorHandlers::LostConnection loss;
+    loss.displayAnswers = displayAnswers(display);
+    loss.survivable = std::find(survivableConnections.begin(), survivableConnections.end(), display) !=
+                      survivableConnections.end();
+    loss.windowConnectionsKnown = !survivableConnections.empty();
+    loss.statesLeft = GameEnding::areStatesLeft();
+    loss.endingSaveFailed = GameEnding::hasFailedSave();
+    const XErrorHandlers::LostConnectionEnding ending = XErrorHandlers::lostConnectionEnding(loss);
+    if (!ending.endsGame)
     {
-        // The display itself is gone: no X call can succeed any more, and Xlib would end the
-        // process with exit() under the running game. The log is flushed and the process ends
-        // here, with the status of a game an error stopped.
-        endNow("The X display connection was lost: the game ends.", 1);
-    }
-    const bool survivable = std::find(survivableConnections.begin(), survivableConnections.end(), display) !=
-                            survivableConnections.end();
-    if (survivable)
-    {
-        // The window's own connection cut by another client: Xlib marks it dead, every later
-        // call on it does nothing, and this one returns to the game, which ends as a close does.
         windowDestroyed = true;
         return 0;
     }
-    // Another connection was cut while the display goes on; Xlib would end the process with
-    // exit() under the running game, and the destructors would meet the cut, so it ends here.
-    if (survivableConnections.empty())
-    {
-        // Before the window's connections are known, the one cut is the window's, killed as it
-        // appeared: nothing is unsaved yet, and the game ends as the window destroyed ends it.
-        endNow("The window was destroyed: the game ends.", 0);
-    }
-    // The window's are known, and the game opens no connection but the input library's after
-    // them: the keys and the mouse can no longer be read. No state is left and nothing is saved.
-    endNow("The input library's connection to the X display was lost: the game ends without saving.", 1);
+    endNow(ending.line, ending.status);
 }
 
 void returnToTheGame(Display*, void*)
@@ -90,6 +78,38 @@ void install()
         return true;
     }();
     (void)installed;
+}
+
+LostConnectionEnding lostConnectionEnding(const LostConnection& loss)
+{
+    // The display itself is gone: no X call can succeed any more, and Xlib would end the
+    // process with exit() under the running game. It ends here, with the status of a game an
+    // error stopped.
+    if (!loss.displayAnswers)
+        return {true, "The X display connection was lost: the game ends.", 1};
+    // The window's own connection cut by another client: Xlib marks it dead, every later call
+    // on it does nothing, and this one returns to the game, which ends as a close does.
+    if (loss.survivable)
+        return {false, "", 0};
+    // Another connection was cut while the display goes on; Xlib would end the process with
+    // exit() under the running game, and the destructors would meet the cut, so it ends here.
+    // Once the states are left, what they save is saved or its failure noted: the status is
+    // that of any ending.
+    const int endingStatus = loss.endingSaveFailed ? 1 : 0;
+    // Before the window's connections are known, the one cut is the window's, killed as it
+    // appeared: the game ends as the window destroyed ends it.
+    if (!loss.windowConnectionsKnown)
+        return {true, "The window was destroyed: the game ends.", endingStatus};
+    // The window's are known, and the game opens no connection but the input library's after
+    // them: the keys and the mouse can no longer be read. Its devices close after the states
+    // are left, as the game ends.
+    if (loss.statesLeft)
+        return {true,
+                "The input library's connection to the X display was lost after the game's screens were left: "
+                "the game ends.",
+                endingStatus};
+    // In a screen or a race: no state is left and nothing is saved.
+    return {true, "The input library's connection to the X display was lost: the game ends without saving.", 1};
 }
 
 void surviveLossOf(void* display)

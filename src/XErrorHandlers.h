@@ -11,9 +11,7 @@ namespace XErrorHandlers
 // Once per process, before any display is opened: a protocol error is logged with its request
 // and the game goes on. A lost display connection is logged and ends the game at once, running
 // no destructors, unless it is the loss of a connection the game survives (see surviveLossOf)
-// while the display itself still answers: with status 1 when the display is gone or the input
-// library's connection was cut, with a close's status 0 when the window was killed as it
-// appeared, before its connections were known.
+// while the display itself still answers; lostConnectionEnding says how.
 void install();
 // A connection of the window's own (an `X11 Display*`) whose loss the game survives: killing
 // the client that made the window (as xkill and the window manager do) cuts it while the
@@ -31,6 +29,25 @@ void forgetWindow();
 bool isWindowDestroyed();
 // The protocol errors met so far, logged or not.
 int errorCount();
+
+// What the handler finds when a connection to the display is lost.
+struct LostConnection
+{
+    bool displayAnswers = true;           // a new connection to the same display opens
+    bool survivable = false;              // one surviveLossOf named
+    bool windowConnectionsKnown = false;  // surviveLossOf has named any
+    bool statesLeft = false;              // the game is ending and has left its states
+    bool endingSaveFailed = false;        // a save made while the game ends failed
+};
+// What the game does then: goes on (the call that met the loss returns), or ends at once with
+// the line for its log and the exit status.
+struct LostConnectionEnding
+{
+    bool endsGame = true;
+    const char* line = "";
+    int status = 0;
+};
+LostConnectionEnding lostConnectionEnding(const LostConnection& loss);
 
 // One protocol error, as the installed handler passes it on.
 struct ProtocolError

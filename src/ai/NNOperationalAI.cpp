@@ -1,6 +1,7 @@
 // The neural-network driver and its learning mode.
 #include "ai/NNOperationalAI.h"
 
+#include "GameEnding.h"
 #include "LogStream.h"
 #include "ai/AiCar.h"
 
@@ -81,7 +82,10 @@ void NNOperationalAI::setLearning(bool on)
                 debugLog() << "Neural driver: " << network->getSampleCount() << " training samples written to "
                            << *file << std::endl;
             else
+            {
                 debugLog() << "Neural driver: training data not written: " << error << std::endl;
+                GameEnding::noteFailedSave();
+            }
         }
     }
     learning = on;

@@ -22,7 +22,8 @@ public:
 
     void update(float dtSeconds) override;
     // Leaving learning writes the recorded samples, the speed file first; a driver that
-    // recorded none leaves the files of an earlier session as they are.
+    // recorded none leaves the files of an earlier session as they are. A file not written
+    // while the game ends fails its exit status.
     virtual void setLearning(bool on);
     bool isLearning() const { return learning; }
     // Whether both networks loaded and fit the driver's one input and one output.

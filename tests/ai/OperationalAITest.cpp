@@ -1,5 +1,7 @@
 // The computer drivers on a fake car: the angle to the target, the steering and pedal
-// split, the speed limits, the neural driver's modes and its training files.
+// split, the speed limits, the neural driver's modes and its training files, and the game's
+// exit status when they cannot be written as it ends.
+#include "GameEnding.h"
 #include "ai/AdaptivePIDOperationalAI.h"
 #include "ai/NNOperationalAI.h"
 #include "ai/PIDOperationalAI.h"
@@ -481,4 +483,42 @@ TEST(NNOperationalAI, ALearningDriverThatRecordedNothingKeepsEarlierTrainingFile
     }
     EXPECT_EQ(TempFolder::read(speedData), "1 1 1\n5 \n0.3 \n");
     EXPECT_EQ(TempFolder::read(steerData), "1 1 1\n-2 \n0.1 \n");
+}
+
+TEST(NNOperationalAI, TrainingFilesNotWrittenAsTheGameEndsFailItsStatusAndOnlyThen)
+{
+    struct Case
+    {
+        const char* name;
+        bool gameEnding;  // whether the driver goes as the game ends, or when a race is left for the menu
+        bool folderThere;
+        int status;  // the ending's
+    };
+    const Case cases[] = {
+        {"written as the game ends", true, true, 0},
+        {"not written as the game ends", true, false, 1},
+        {"not written when a race was left before", false, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string place = folder.path() + (c.folderThere ? "" : "gone/");
+        GameEnding::forget();
+        if (c.gameEnding)
+            GameEnding::begin();
+        FakeCar car;
+        {
+            NNOperationalAI neural("", "", place + "speedtraining.data", place + "steertraining.data");
+            neural.setAiCar(&car);
+            neural.setLearning(true);
+            neural.setTarget(Ogre::Vector2(-5, -10), 80.0f);
+            neural.update(kStep);
+            ASSERT_EQ(neural.getSampleCount(), 1u);
+        }
+        EXPECT_EQ(!TempFolder::read(place + "steertraining.data").empty(), c.folderThere);
+        GameEnding::begin();
+        EXPECT_EQ(GameEnding::status(), c.status);
+    }
+    GameEnding::forget();
 }

@@ -1,5 +1,6 @@
 // X protocol errors: each kind logged once however often it comes, and the game's window
-// found destroyed only by an error that names it as gone.
+// found destroyed only by an error that names it as gone; a lost connection's ending chosen by
+// where the game stands.
 #include "LogStream.h"
 #include "TempFolder.h"
 #include "XErrorHandlers.h"
@@ -77,4 +78,40 @@ TEST(XErrorHandlersTest, TheWatchedWindowIsDestroyedOnlyByAnErrorNamingItAsGone)
     XErrorHandlers::watchWindow(kOtherWindow);
     EXPECT_FALSE(XErrorHandlers::isWindowDestroyed());
     LogStream::destroy();
+}
+
+TEST(XErrorHandlersTest, ALostConnectionEndsTheGameWithTheLineAndStatusOfWhereTheGameStands)
+{
+    const char* const kDisplayGone = "The X display connection was lost: the game ends.";
+    const char* const kWindowDestroyed = "The window was destroyed: the game ends.";
+    const char* const kInputInARace =
+        "The input library's connection to the X display was lost: the game ends without saving.";
+    const char* const kInputOnTheWayOut =
+        "The input library's connection to the X display was lost after the game's screens were left: the game ends.";
+    struct Case
+    {
+        const char* name;
+        XErrorHandlers::LostConnection loss;  // answers, survivable, window's known, states left, save failed
+        bool endsGame;
+        const char* line;
+        int status;
+    };
+    const Case cases[] = {
+        {"the display gone in a race", {false, false, true, false, false}, true, kDisplayGone, 1},
+        {"the display gone with the window's own", {false, true, true, false, false}, true, kDisplayGone, 1},
+        {"the display gone on the way out", {false, false, true, true, false}, true, kDisplayGone, 1},
+        {"the window's own cut: the game goes on to end as a close", {true, true, true, false, false}, false, "", 0},
+        {"the window killed as it appeared", {true, false, false, false, false}, true, kWindowDestroyed, 0},
+        {"the input's cut in a race", {true, false, true, false, false}, true, kInputInARace, 1},
+        {"the input's cut while the states are being left", {true, false, true, false, true}, true, kInputInARace, 1},
+        {"the input's cut on the way out, all saved", {true, false, true, true, false}, true, kInputOnTheWayOut, 0},
+        {"the input's cut on the way out, a save failed", {true, false, true, true, true}, true, kInputOnTheWayOut, 1},
+    };
+    for (const Case& c : cases)
+    {
+        const XErrorHandlers::LostConnectionEnding ending = XErrorHandlers::lostConnectionEnding(c.loss);
+        EXPECT_EQ(c.endsGame, ending.endsGame) << c.name;
+        EXPECT_STREQ(c.line, ending.line) << c.name;
+        EXPECT_EQ(c.status, ending.status) << c.name;
+    }
 }

@@ -3,7 +3,10 @@
 // usage: quillmor_lost_connection <which> <log file>
 //   window-being-made: the window's connection, cut before the game watches it;
 //   window: the window's connection, watched: the call returns and the program exits with 3;
-//   input: a connection opened after the window's were watched, as the input library's is.
+//   input: a connection opened after the window's were watched, as the input library's is;
+//   input-on-the-way-out: the same, cut as the game ends after its states were left;
+//   input-on-the-way-out-unsaved: the same, after one of the ending's saves failed.
+#include "GameEnding.h"
 #include "LogStream.h"
 #include "XErrorHandlers.h"
 
@@ -31,7 +34,8 @@ int main(int argc, char** argv)
 {
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: %s window-being-made|window|input <log file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s window-being-made|window|input[-on-the-way-out[-unsaved]] <log file>\n",
+                     argv[0]);
         return 2;
     }
     const std::string which = argv[1];
@@ -49,8 +53,15 @@ int main(int argc, char** argv)
         XErrorHandlers::surviveLossOf(windowConnection);
     }
     Display* cut = windowConnection;
-    if (which == "input")
+    if (which.rfind("input", 0) == 0)
     {
+        if (which != "input")
+        {
+            GameEnding::begin();
+            if (which == "input-on-the-way-out-unsaved")
+                GameEnding::noteFailedSave();
+            GameEnding::noteStatesLeft();
+        }
         cut = XOpenDisplay(nullptr);
         if (!cut)
             return 2;

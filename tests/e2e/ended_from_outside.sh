@@ -2,9 +2,11 @@
 # manager's close does, and so does the window killed under it: one line in the log, a close's
 # status, and what leaving the race saves is saved. At the main menu, and a second after a
 # finish on a track of three tiles, before the results open: the run is in the table with its
-# ghost beside it, and the learning driver's training samples are written. Ctrl+C a second time
-# while the game is still ending (its save waiting on another game's lock on the table) ends it
-# at once, with the status of a process Ctrl+C ended, and the table and ghost are as they were.
+# ghost beside it, and the learning driver's training samples are written. When another game
+# holds the table's lock past the save's wait, the run is not saved and the status is 1. Ctrl+C
+# a second time while the game is still ending (its save waiting on another game's lock on the
+# table) ends it at once, with the status of a process Ctrl+C ended, and the table and ghost are
+# as they were.
 source "$(dirname "$0")/game_harness.sh" "$1"
 
 RACE_FILES="$BUILD_DIR/tools/quillmor_race_files"
@@ -89,12 +91,50 @@ for how in TERM INT HUP killed; do
     echo "ok: $what"
 done
 
+# Ended a second after a finish while another game holds the table's lock past the save's wait:
+# the save gives up, the table and ghost stay as they were, and as no screen is left to tell
+# the player the run was lost, the exit status does (1). The results' own save, three seconds
+# after the finish, may come first on a slow machine: it fails on the results screen, which
+# says so, and the ending then has nothing to save; the attempt is made again.
+cp "$TABLE" "$WORK/table.before"
+cp "$TABLE.shadow" "$WORK/ghost.before"
+for how in INT killed; do
+    what="SIG$how a second after the finish, the table's lock held by another game"
+    [ "$how" != killed ] || what="the window killed a second after the finish, the table's lock held by another game"
+    for attempt in 1 2 3; do
+        start_sprint
+        # Taken in the race, after the game has read the table, on a descriptor the game did
+        # not inherit, and held until the game has ended.
+        exec {lock}>"$TABLE.lock"
+        flock -n "$lock" || fail "$what: the table's lock is held in the race"
+        wait_for "$DEBUG_LOG" "^Finish at" 1 90
+        sleep 1
+        end_game "$how"
+        X_ERRORS_EXPECTED=yes wait_for_exit 60
+        exec {lock}>&-
+        if grep -q "race over: rank" "$OGRE_LOG"; then
+            # The results screen told the player; the ending saved nothing.
+            [ "$EXIT_STATUS" = 0 ] || fail "$what: the results opened first, showing the save failed, yet exit status $EXIT_STATUS"
+            [ "$attempt" != 3 ] || fail "$what: in three attempts the results opened before the game was ended"
+            echo "$what: the results opened first; again"
+            continue
+        fi
+        [ "$EXIT_STATUS" = 1 ] || fail "$what: exit status $EXIT_STATUS, not 1"
+        grep -qxF "$(ending_line "$how")" "$DEBUG_LOG" || fail "$what: no line '$(ending_line "$how")'"
+        grep -q "^Error saving the race results: .*/Sprint.sde.lock is held by another game" "$DEBUG_LOG" ||
+            fail "$what: debug.txt does not say the run was not saved"
+        grep -q "Race results saved" "$DEBUG_LOG" && fail "$what: the results were saved past the other game's lock"
+        cmp -s "$TABLE" "$WORK/table.before" || fail "$what: the table changed"
+        cmp -s "$TABLE.shadow" "$WORK/ghost.before" || fail "$what: the ghost changed"
+        echo "ok: $what"
+        break
+    done
+done
+
 # Ctrl+C twice. Another game holds the table's lock, so the save the first one starts waits for
 # it (up to 5 s, then gives the save up): the second, sent then, must end the game at once. The
 # table and ghost of the last run stay as they were.
 what="Ctrl+C twice while the save waits on the table's lock"
-cp "$TABLE" "$WORK/table.before"
-cp "$TABLE.shadow" "$WORK/ghost.before"
 for attempt in 1 2 3; do
     start_sprint
     # Taken in the race, after the game has read the table, and on a descriptor the game did
@@ -110,7 +150,7 @@ for attempt in 1 2 3; do
     kill -s INT "$GAME_PID"
     X_ERRORS_EXPECTED=yes wait_for_exit 60
     exec {lock}>&-
-    [ "$EXIT_STATUS" = 0 ] && [ "$gave_up" != 0 ] && { echo "$what: the save gave up before the second Ctrl+C; again"; continue; }
+    [ "$EXIT_STATUS" = 1 ] && [ "$gave_up" != 0 ] && { echo "$what: the save gave up before the second Ctrl+C; again"; continue; }
     [ "$EXIT_STATUS" = 130 ] || fail "$what: exit status $EXIT_STATUS, not a process Ctrl+C ended (130)"
     grep -q "Race results saved" "$DEBUG_LOG" && fail "$what: the results were saved past the other game's lock"
     cmp -s "$TABLE" "$WORK/table.before" || fail "$what: the table changed"

@@ -3,7 +3,8 @@
 # watches it), ends the game as the window destroyed does, with a close's status; the window's,
 # watched, is survived, and the game then ends as a close does; one opened after the window's
 # were watched, as the input library's is, ends the game at once with a line of its own and
-# status 1, as nothing is saved.
+# status 1, as nothing is saved; cut as the game ends, after its states were left, it ends the
+# game with the status of the ending's saves.
 source "$(dirname "$0")/game_harness.sh" "$1"
 
 LOST_CONNECTION="$BUILD_DIR/tools/quillmor_lost_connection"
@@ -28,4 +29,7 @@ check() {
 check window-being-made 0 "The window was destroyed: the game ends."
 check window 3 ""
 check input 1 "The input library's connection to the X display was lost: the game ends without saving."
+on_the_way_out="The input library's connection to the X display was lost after the game's screens were left: the game ends."
+check input-on-the-way-out 0 "$on_the_way_out"
+check input-on-the-way-out-unsaved 1 "$on_the_way_out"
 echo "PASS"
