@@ -104,7 +104,7 @@ void readAttribute(const TiXmlElement* element, const char* name, const std::fun
 std::string bindingProblem(const InputKey& binding)
 {
     if (const KeptKeys::KeptKey* kept = KeptKeys::find(binding))
-        return std::string(kept->name) + " is kept by " + kept->keeper + ": it " + kept->use;
+        return KeptKeys::whyKept(*kept);
     return binding.problem();
 }
 

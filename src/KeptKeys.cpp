@@ -13,4 +13,9 @@ const KeptKey* find(const InputKey& key)
             return kept;
     return nullptr;
 }
+
+std::string whyKept(const KeptKey& kept)
+{
+    return std::string(kept.name) + " is kept by " + kept.keeper + ": it " + kept.use;
+}
 }

@@ -6,6 +6,8 @@
 
 #include <OIS/OISKeyboard.h>
 
+#include <string>
+
 namespace KeptKeys
 {
 struct KeptKey
@@ -24,4 +26,7 @@ inline constexpr KeptKey kStatistics{OIS::KC_F12, "F12", "the game", "shows or h
 
 // The kept key the input is, null for any other input.
 const KeptKey* find(const InputKey& key);
+// Why no action may take the key, as the menu and the settings' log say it: "A is kept by the
+// race: it hands the car to a computer driver".
+std::string whyKept(const KeptKey& kept);
 }

@@ -196,8 +196,7 @@ void OptionsMenuState::showCompletion(const BindingCapture::Completion& done)
     {
         debugLog() << "OptionsMenuState: " << kept->name << " is kept by " << kept->keeper
                    << " and not bound; waiting for another" << std::endl;
-        showRefusal(std::string(kept->name) + " is kept by " + kept->keeper + ": it " + kept->use +
-                    ". Press another key.");
+        showRefusal(KeptKeys::whyKept(*kept) + ". Press another key.");
     }
     if (done.bound < 0)
         return;
