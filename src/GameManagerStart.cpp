@@ -174,10 +174,14 @@ void settleUserFiles(const std::string& folder)
             removeStaleTemporaries(folder + "tmp/" + cache + "/");
 }
 
-// A screenshot's name: "screenshot_" and its number, ".png".
+// A screenshot's name: the head, its number, the tail.
+const std::string kScreenshotHead = "screenshot_";
+const std::string kScreenshotTail = ".png";
+
 bool isScreenshotName(const std::string& name)
 {
-    const std::string head = "screenshot_", tail = ".png";
+    const std::string& head = kScreenshotHead;
+    const std::string& tail = kScreenshotTail;
     if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
         name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
         return false;
@@ -502,7 +506,7 @@ void GameManager::writeNumberedScreenshot()
     do
     {
         ++screenshotCounter;
-        name = "screenshot_" + std::to_string(screenshotCounter) + ".png";
+        name = kScreenshotHead + std::to_string(screenshotCounter) + kScreenshotTail;
     } while (fileExists(name));
     // Written by us, not the engine: a failure is logged and the game goes on, the file
     // gets mode 0644 whatever the umask, and a symbolic link in its place is not followed.
