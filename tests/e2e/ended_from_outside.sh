@@ -60,14 +60,7 @@ done
 # Starts the game and a race on Sprint, which the learning driver drives.
 start_sprint() {
     start_afresh
-    click_play
-    wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
-    # The player's tracks follow the three built-in ones: Sprint is the fourth row.
-    click_row LevelMenu.xml MapList 3
-    click_button LevelMenu.xml Next
-    wait_for "$OGRE_LOG" "LoadState: the race runs on .*/maps/Sprint.map" 1 120
-    wait_for "$DEBUG_LOG" "^Race started" 1 60
-    select_driver 3
+    race_sprint_from_main_menu 3
 }
 
 for how in TERM INT HUP killed; do

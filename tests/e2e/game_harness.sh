@@ -394,6 +394,18 @@ EOF
 # That track as "Sprint" (its table Sprint.sde), listed fourth.
 write_sprint_track() { write_three_tile_track Sprint.map Sprint.map Sprint.sde; }
 
+# From the main menu, a race on Sprint handed to the computer driver $1 once it has started.
+race_sprint_from_main_menu() {
+    click_play
+    wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
+    # The player's tracks follow the three built-in ones: Sprint is the fourth row.
+    click_row LevelMenu.xml MapList 3
+    click_button LevelMenu.xml Next
+    wait_for "$OGRE_LOG" "LoadState: the race runs on .*/maps/Sprint.map" 1 120
+    wait_for "$DEBUG_LOG" "^Race started" 1 60
+    select_driver "$1"
+}
+
 # The main menu's buttons.
 click_play() { click_button MainMenu.xml Play; }
 click_quit() { click_button MainMenu.xml Quit; }

@@ -65,14 +65,7 @@ for how in INT HUP; do
     rm -f "$TABLE" "$TABLE.shadow"
     start_launched_game
     wait_for "$DEBUG_LOG" "first frame after"
-    click_play
-    wait_for "$OGRE_LOG" "enter LevelMenuState: done!"
-    # The player's tracks follow the three built-in ones: Sprint is the fourth row.
-    click_row LevelMenu.xml MapList 3
-    click_button LevelMenu.xml Next
-    wait_for "$OGRE_LOG" "LoadState: the race runs on .*/maps/Sprint.map" 1 120
-    wait_for "$DEBUG_LOG" "^Race started" 1 60
-    select_driver 1
+    race_sprint_from_main_menu 1
     wait_for "$DEBUG_LOG" "^Finish at .*, rank 1" 1 90
     finish_text=$(grep -m 1 "^Finish at" "$DEBUG_LOG" | sed 's/^Finish at \([0-9:]*\),.*/\1/')
     sleep 1
