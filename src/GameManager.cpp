@@ -128,7 +128,11 @@ bool GameManager::frameStarted(const Ogre::FrameEvent& event)
     // that frame is drawn, but neither the states nor the hook see it, so no state runs its
     // frame work twice over, or inside itself.
     if (insideFrameStarted)
+    {
+        ownFrameDrawn = true;
+        stopDrawingToALostWindow();
         return true;
+    }
     insideFrameStarted = true;
     struct Leave
     {
@@ -141,7 +145,26 @@ bool GameManager::frameStarted(const Ogre::FrameEvent& event)
     inputManager->capture();
     if (frameHook && !frameHook(this))
         return false;
-    return states.top()->frameStarted(this, event);
+    ownFrameDrawn = false;
+    const bool running = states.top()->frameStarted(this, event);
+    // A state that drew frames of its own was loading a race, long enough for the window to go
+    // before the frame that follows.
+    if (ownFrameDrawn)
+        stopDrawingToALostWindow();
+    return running;
+}
+
+void GameManager::stopDrawingToALostWindow()
+{
+    // Asked the size of a drawable that is gone, the GL driver sizes its buffers from what the
+    // failed request left, and its rasterizer threads write past them. A window found gone is
+    // drawn no more: the engine skips a target that is not active. Frames go on (a race load
+    // ends, the states are left and save) and the main loop ends the game after its pass.
+    if (!window || !windowEvents)
+        return;
+    windowEvents->refresh();
+    if (isWindowLost())
+        window->setActive(false);
 }
 
 bool GameManager::frameEnded(const Ogre::FrameEvent& event)

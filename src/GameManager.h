@@ -115,6 +115,8 @@ private:
     void loadEnginePlugins(const std::string& pluginsFile);
     void runLoop();
     void writeNumberedScreenshot();
+    // Takes the window out of the frames the engine draws once it is found gone.
+    void stopDrawingToALostWindow();
 
     // The engine root must be shut down before it is deleted.
     struct RootCloser
@@ -145,6 +147,7 @@ private:
     const std::string version = "0.7";
     std::chrono::steady_clock::time_point startTime;
     bool firstFrameLogged = false;
+    bool ownFrameDrawn = false;  // a state's frame drew frames of its own
     bool insideFrameStarted = false;  // a frame rendered from within a state's frame is only drawn
     std::function<bool(GameManager*)> frameHook;
     // Set by the start routine, as they lie above the frame: the sound's update at every frame

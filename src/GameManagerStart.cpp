@@ -224,8 +224,9 @@ public:
     {
         // Not the engine's event pump (OgreBites): it serves only windows registered with it, and
         // linking it (and SDL2 with it) cost 4 ms a start. The input library reads keys and the
-        // mouse on its own connection; the window's own events are read here.
-        windowEvents.pump();
+        // mouse on its own connection; the window's own events are read here, up to now, so
+        // that a window gone is not drawn to.
+        manager.stopDrawingToALostWindow();
         return manager.root->renderOneFrame();
     }
     bool frameEnded(const Ogre::FrameEvent& event) override { return manager.frameEnded(event); }

@@ -42,6 +42,14 @@ void WindowEvents::pump()
             closeRequested = true;
 }
 
+void WindowEvents::refresh()
+{
+    // A connection already found cut is not asked again.
+    if (display && !isDestroyed())
+        XSync(static_cast<Display*>(display), False);
+    pump();
+}
+
 bool WindowEvents::isDestroyed() const
 {
     return destroyEventSeen || XErrorHandlers::isWindowDestroyed();

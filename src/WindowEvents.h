@@ -15,6 +15,9 @@ public:
 
     // Reads the window's pending events.
     void pump();
+    // Reads the window's events up to now: after a round trip to the server every event it
+    // sent before (another client's destroy among them) has arrived. Costs that round trip.
+    void refresh();
     // The window manager asked the window to close (WM_DELETE_WINDOW).
     bool isCloseRequested() const { return closeRequested; }
     // Another client destroyed the window (or killed the connection that made it): seen as

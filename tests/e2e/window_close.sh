@@ -38,7 +38,7 @@ end_window() {
 
 # The window destroyed: the game ends within seconds, as a close ends it, with one line that
 # says so and no other ending, and has logged each kind of X error at most once (it met them
-# every frame before).
+# every frame before, and meets them still in a frame drawn as the window went).
 destroyed_and_check() {
     local what=$1
     X_ERRORS_EXPECTED=yes wait_for_exit 30
@@ -47,7 +47,8 @@ destroyed_and_check() {
         fail "$what: not one line on how the game ended: $(grep "the game ends" "$DEBUG_LOG")"
     grep -q "^The window was destroyed: the game ends.$" "$DEBUG_LOG" || fail "$what: no log line"
     local repeated
-    repeated=$(grep "^X error" "$DEBUG_LOG" | sed 's/ (request.*//' | sort | uniq -d)
+    # None at all when the loss was seen before a frame was drawn to the gone window.
+    repeated=$({ grep "^X error" "$DEBUG_LOG" || true; } | sed 's/ (request.*//' | sort | uniq -d)
     [ -z "$repeated" ] || fail "$what: X errors logged more than once: $repeated"
     echo "ok: $what"
 }
@@ -93,7 +94,7 @@ for how in destroyed killed; do
         destroyed_and_check "window $how at the menu, ${delay}s after the first frame"
     done
 
-    # While a race loads: the load goes on to its end, then the game ends.
+    # While a race loads: the load goes on to its end, drawing nothing more, then the game ends.
     start_afresh
     window=$(game_window)
     to_race
