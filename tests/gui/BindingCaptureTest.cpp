@@ -159,68 +159,59 @@ TEST(BindingCapture, AJoystickInputTakenByAnotherBindingIsClearedThere)
     EXPECT_EQ(InputKey(InputKey::AxisNegative, 0), capture.getKey(kRightBinding));
 }
 
-TEST(BindingCapture, AKeyTheInputLibraryCannotNameKeepsTheBindingWaiting)
+TEST(BindingCapture, AKeyThatCannotBeBoundKeepsTheBindingWaitingAndSaysWhy)
 {
-    // Such a key arrives as code 0: bound, the action would answer every other key like it.
+    // A key the input library cannot name arrives as code 0: bound, the action would answer
+    // every other key like it. A key the game keeps would do its own deed too: bound to Left,
+    // A would turn the car and hand it to a computer driver on every release.
     struct Case
     {
         const char* what;
         int keyCode;
+        bool unnamed;          // the menu says the key has no name
+        const char* keptName;  // the menu names the kept key; null for none
     };
     const Case cases[] = {
-        {"a key the library cannot name", OIS::KC_UNASSIGNED},
-        {"a code between two the library names", 0x54},
-        {"a code past the last the library names", OIS::KC_MEDIASELECT + 1},
-        {"a negative code", -1},
+        {"a key the library cannot name", OIS::KC_UNASSIGNED, true, nullptr},
+        {"a code between two the library names", 0x54, true, nullptr},
+        {"a code past the last the library names", OIS::KC_MEDIASELECT + 1, true, nullptr},
+        {"a negative code", -1, true, nullptr},
+        {"the race's next driver", OIS::KC_A, false, "A"},
+        {"the screenshot", OIS::KC_F8, false, "F8"},
+        {"the statistics", OIS::KC_F12, false, "F12"},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.what);
         BindingCapture capture = defaults();
         capture.arm(kAccelerateBinding);
         const BindingCapture::Completion done = capture.key(c.keyCode);
-        EXPECT_EQ(-1, done.bound) << c.what;
-        EXPECT_TRUE(done.cleared.empty()) << c.what;
-        EXPECT_TRUE(done.unnamedKey) << c.what << ": the menu says so";
-        EXPECT_EQ(kAccelerateBinding, capture.getArmed()) << c.what << ": still waiting for another";
-        EXPECT_EQ(InputKey(InputKey::KeyboardKey, 200), capture.getKey(kAccelerateBinding)) << c.what;
-        EXPECT_EQ(kAccelerateBinding, capture.key(OIS::KC_W).bound) << c.what << ": the next key binds";
-        EXPECT_EQ(InputKey(InputKey::KeyboardKey, OIS::KC_W), capture.getKey(kAccelerateBinding)) << c.what;
+        EXPECT_EQ(-1, done.bound);
+        EXPECT_TRUE(done.cleared.empty());
+        EXPECT_EQ(c.unnamed, done.unnamedKey) << "the menu says so";
+        if (c.keptName)
+        {
+            ASSERT_NE(nullptr, done.keptKey) << "the menu says so";
+            EXPECT_STREQ(c.keptName, done.keptKey->name);
+        }
+        else
+            EXPECT_EQ(nullptr, done.keptKey);
+        EXPECT_EQ(kAccelerateBinding, capture.getArmed()) << "still waiting for another";
+        EXPECT_EQ(InputKey(InputKey::KeyboardKey, 200), capture.getKey(kAccelerateBinding));
+        EXPECT_EQ(kAccelerateBinding, capture.key(OIS::KC_W).bound) << "the next key binds";
+        EXPECT_EQ(InputKey(InputKey::KeyboardKey, OIS::KC_W), capture.getKey(kAccelerateBinding));
+        // Nothing waits now: nothing to say.
+        const BindingCapture::Completion idle = capture.key(c.keyCode);
+        EXPECT_FALSE(idle.unnamedKey);
+        EXPECT_EQ(nullptr, idle.keptKey);
     }
     BindingCapture capture = defaults();
     capture.arm(kBrakeBinding);
     EXPECT_EQ(kBrakeBinding, capture.key(OIS::KC_MEDIASELECT).bound) << "the library's last key binds";
-}
-
-TEST(BindingCapture, AKeyTheGameKeepsKeepsTheBindingWaiting)
-{
-    // Bound to Left, A would turn the car and hand it to a computer driver on every release.
-    struct Case
-    {
-        int keyCode;
-        const char* name;  // as the menu's message names it
-    };
-    const Case cases[] = {{OIS::KC_A, "A"}, {OIS::KC_F8, "F8"}, {OIS::KC_F12, "F12"}};
-    for (const Case& c : cases)
-    {
-        BindingCapture capture = defaults();
-        capture.arm(kLeftBinding);
-        const BindingCapture::Completion done = capture.key(c.keyCode);
-        EXPECT_EQ(-1, done.bound) << c.name;
-        EXPECT_TRUE(done.cleared.empty()) << c.name;
-        EXPECT_FALSE(done.unnamedKey) << c.name;
-        ASSERT_NE(nullptr, done.keptKey) << c.name << ": the menu says so";
-        EXPECT_STREQ(c.name, done.keptKey->name);
-        EXPECT_EQ(kLeftBinding, capture.getArmed()) << c.name << ": still waiting for another";
-        EXPECT_EQ(InputKey(InputKey::KeyboardKey, 203), capture.getKey(kLeftBinding)) << c.name;
-        EXPECT_EQ(kLeftBinding, capture.key(OIS::KC_Q).bound) << c.name << ": the next key binds";
-        EXPECT_EQ(InputKey(InputKey::KeyboardKey, OIS::KC_Q), capture.getKey(kLeftBinding)) << c.name;
-        EXPECT_EQ(nullptr, capture.key(c.keyCode).keptKey) << c.name << ": nothing waits, nothing to say";
-    }
     // Escape ends the wait in the menu, as it did: it is never said to be kept.
-    BindingCapture capture = defaults();
     capture.arm(kBrakeBinding);
     EXPECT_EQ(nullptr, capture.key(OIS::KC_ESCAPE).keptKey);
-    // The keys beside them bind.
+    // The keys beside the kept ones bind.
     for (const int keyCode : {OIS::KC_S, OIS::KC_F7, OIS::KC_F11})
     {
         capture.arm(kBrakeBinding);
