@@ -502,6 +502,14 @@ void GameManager::setupResources()
 
 void GameManager::writeNumberedScreenshot()
 {
+    // F8 may be read in the first frame after a race load during which the window went: the GL
+    // driver, asked to read a drawable that is gone, reads past its buffers.
+    stopDrawingToALostWindow();
+    if (isWindowLost())
+    {
+        debugLog() << "screenshot not written: the window is gone" << std::endl;
+        return;
+    }
     // Never overwrite a screenshot of an earlier run: take the next free number.
     std::string name;
     do

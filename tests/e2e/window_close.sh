@@ -2,10 +2,11 @@
 # (where the learning driver's training data is written, as leaving the race writes it). So does
 # its window destroyed under it, by another client or with the client that made it killed (as
 # xkill does), whenever it comes: as the window appears, at the menu after a few delays, while a
-# race loads and while one runs. Whichever of its connections meets the loss first, the game
-# logs one line, ends with a close's status and saves what a close saves; the X errors that tell
-# of it are logged once each, however often they come. When the display itself goes (the X
-# server ends), the game logs that and ends at once with status 1, without a crash.
+# race loads (a screenshot asked for then is not taken) and while one runs. Whichever of its
+# connections meets the loss first, the game logs one line, ends with a close's status and saves
+# what a close saves; the X errors that tell of it are logged once each, however often they
+# come. When the display itself goes (the X server ends), the game logs that and ends at once
+# with status 1, without a crash.
 source "$(dirname "$0")/game_harness.sh" "$1"
 CLOSE_REQUEST="$BUILD_DIR/tools/quillmor_close_request"
 
@@ -101,6 +102,22 @@ for how in destroyed killed; do
     wait_for "$DEBUG_LOG" "^race load race resources" 1 60
     end_window "$how" "$window"
     destroyed_and_check "window $how while a race loads"
+
+    # F8 pressed while a race loads is read once the load is over, mostly in a frame after the
+    # window went (else the game ends first): no screenshot is taken of a window that is gone,
+    # where the GL driver crashed reading it.
+    if [ "$how" = destroyed ]; then
+        start_afresh
+        window=$(game_window)
+        to_race
+        wait_for "$DEBUG_LOG" "^race load race resources" 1 60
+        xdotool mousemove --window "$window" 20 20 key F8
+        end_window "$how" "$window"
+        destroyed_and_check "F8 pressed and the window $how while a race loads"
+        ! grep "^screenshot" "$DEBUG_LOG" | grep -qv "^screenshot not written: the window is gone$" ||
+            fail "F8 as the window went: $(grep "^screenshot" "$DEBUG_LOG")"
+        ! ls "$BIN_DIR"/screenshot_* >/dev/null 2>&1 || fail "F8 as the window went: a screenshot was written"
+    fi
 
     # In a race, the learning driver's samples written on the way out.
     for delay in 0.5 2; do
