@@ -83,6 +83,7 @@ void GameManager::shutdown()
     windowEvents.reset();
     if (window)
     {
+        window->removeListener(&drawnFrames);
         window->destroy();
         window = nullptr;
     }

@@ -5,6 +5,7 @@
 // game (GameManagerStart.cpp), lies at the top with main.
 #pragma once
 
+#include "DrawnFrames.h"
 #include "GameStateStack.h"
 
 #include <OGRE/OgreFrameListener.h>
@@ -84,6 +85,8 @@ public:
     // enter states without starting the game. Null takes them away.
     void setGameConfiguration(std::unique_ptr<GameConfiguration> newSettings);
     Ogre::RenderWindow* getRenderWindow() const { return window; }
+    // The frames drawn to the game's windows since the game started, restarts included.
+    long getFramesDrawn() const { return drawnFrames.getCount(); }
     Ogre::OverlaySystem* getOverlaySystem() const { return overlaySystem.get(); }
     InputManager* getInputManager() const { return inputManager.get(); }
 
@@ -141,6 +144,7 @@ private:
     std::unique_ptr<WindowEvents> windowEvents;
 
     Ogre::RenderWindow* window = nullptr;  // the root's; closed before the root shuts down
+    DrawnFrames drawnFrames;  // listens to the window
     GameStateStack states;
     bool restartRequested = false;
     int screenshotCounter = 0;  // never reset, not even by a restart

@@ -462,6 +462,7 @@ bool GameManager::configure()
     }
     root->setRenderSystem(renderSystem);
     window = root->initialise(true, "Quillmor");
+    window->addListener(&drawnFrames);
     windowEvents = std::make_unique<WindowEvents>(*window);
     return true;
 }

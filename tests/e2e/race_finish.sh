@@ -20,7 +20,7 @@ start_xvfb
 mkdir -p "$USER_DIR"
 # Settings software GL draws fast enough for the physics to run in real time even on a busy
 # machine: 800 x 600, medium textures, and none of the effects. Vegetation alone took a
-# race on TestLoop from 70 to 15 frames a second beside other builds, and below 10 the
+# race on TestLoop from about 35 to 8 frames drawn a second beside other builds, and below 10 the
 # physics, capped at 0.1 s a frame, runs slower than the clock: two races then took more
 # than ctest's timeout. The effects have tests of their own.
 write_fast_race_settings

@@ -4,7 +4,8 @@
 #   launch -> first race frame for each built-in track, cold and warm, with the game's own
 #     settings, vegetation and every effect on (tools/figures/race_load_figures.sh);
 #   frames per second at 1024 x 768 over a lap driven by the PID driver, for each graphics
-#     preset (tools/figures/lap_figures.sh);
+#     preset (tools/figures/lap_figures.sh): frames drawn to the window, as the player sees
+#     them, and so are the aims;
 #   the physics' CPU time per simulated second with the PID driver at the wheel (the thread's
 #     CPU time of its steps in bench/TrackDriveBench.cpp, built in build-bench/);
 #   the same for the full 80 x 80 track (tools/soak/full_track.sh): its load cold and warm,
@@ -26,6 +27,7 @@ LAP_TRACK=TestLoop
 FULL_DRIVE_SECONDS=20  # race clock driven over the full track (too long to lap)
 
 source "$root/tools/figures/presets.sh"
+# Frames drawn a second, by preset; none for low and high.
 PRESET_MIN_FPS=("" 60 "" 60)
 FULL_MIN_FPS=("" 60 "" 30)
 
@@ -58,7 +60,7 @@ value_after() {
 }
 
 echo "Quillmor figures on $(hostname), $(date -u '+%Y-%m-%d %H:%M UTC'), pinned to processors $cores," \
-    "$repeats runs each (medians)"
+    "$repeats runs each (medians); fps: frames drawn to the window a second"
 
 PIN="taskset -c $cores" bash "$root/tools/figures/startup_figures.sh" "$build" "$repeats" "$cores" >"$logs/startup.txt"
 # The start routine's time to the menu's first frame, and before it the libraries' loading

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Frames per second over one lap of a built-in track driven by the PID computer driver, at
 # 1024 x 768 under Xvfb, and the race's peak resident memory: several runs, their medians.
-# The frames count from the race's first frame (the countdown and the hand-over to the
-# driver included) to the finish.
+# The frames are those drawn to the window (tools/racedriver counts them there), from the
+# race's first frame (the countdown and the hand-over to the driver included) to the finish.
 # usage: bash tools/figures/lap_figures.sh [build folder] [track] [runs] [settings] [processors] [seconds]
 #   track: a built-in track's name, or the path of a track file
 #   settings: elements inside <Graphics> (none: the game's own defaults)

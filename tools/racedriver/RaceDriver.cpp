@@ -2,17 +2,19 @@
 // race scene, loads a built-in track into it and changes to the play state, printing how many
 // trees it planted. While the race runs it prints the car's speed and position, the frame rate,
 // the longest of the race's first frames and the speed blur switching; the keys come from
-// outside (xdotool). Commands written into the control file, one at a time:
+// outside (xdotool). Frames are those drawn to the window, as the player sees them; the hook
+// runs twice for each, and the race updates its car in each of those calls. Commands written
+// into the control file, one at a time:
 //   next          leaves the race for the next track, or ends the game after the last
 //   sky <hours>   stands the advanced sky's clock at that time of day (the race keeps 10:00)
-//   shot <file>   writes a screenshot a few frames later, once the sky has caught up, and
+//   shot <file>   writes a screenshot a few updates later, once the sky has caught up, and
 //                 prints the camera it was drawn with: "view <file> direction <x y z> up <x y z>
 //                 right <x y z> fovy <degrees> aspect <width / height>" (world axes)
 //   tree <radius> [entity]   names the tree nearest the car with none other within radius and
 //                 a clear run-up towards it along +x; with an entity name, a tree of that kind
 //   put <x> <z> <heading degrees>   stands the car there, at rest (heading 0: facing +x)
 //   launch <km/h> sets the car moving along its heading at that speed, its wheels rolling with it
-//   report <frames>   reports the car every that many frames from now on
+//   report <updates>   reports the car every that many updates from now on
 //   ray <x> <y> <z> <dx> <dy> <dz> <length>   the static shape a ray hits first
 //   timescale <factor>   runs the race clock that many times the wall clock, in this race and
 //                 the next (the physics still simulates at most 0.1 s a frame, in its fixed steps)
@@ -54,11 +56,11 @@
 
 namespace
 {
-constexpr int kReportEveryFrames = 10;  // until "report" asks for another
+constexpr int kReportEveryUpdates = 10;  // until "report" asks for another
 constexpr long kFpsEveryMilliseconds = 2000;
 constexpr size_t kStartFrames = 30;  // reported once: the start-up and the countdown's first frames
 // A sky update shows in the frame after it, and the window holds the frame before the hook.
-constexpr long kShotDelayFrames = 3;
+constexpr long kShotDelayUpdates = 3;
 using Clock = std::chrono::steady_clock;
 const Clock::time_point kLaunched = Clock::now();
 
@@ -151,17 +153,18 @@ int main(int argc, char** argv)
     size_t next = 0;
     bool racing = false;
     bool announced = false;
-    long frames = 0;
+    long updates = 0;  // the hook's calls in this race
     long framesAtReady = 0;
     Clock::time_point readyAt = Clock::now();
     long framesAtFps = 0;
     Clock::time_point fpsAt = Clock::now();
     bool blurActive = false;
-    int reportEvery = kReportEveryFrames;
+    int reportEvery = kReportEveryUpdates;
     std::vector<long> startFrames;  // milliseconds
     Clock::time_point lastFrameAt = Clock::now();
+    long lastFrameCounted = 0;
     std::string shotPath;
-    long shotAtFrame = -1;
+    long shotAtUpdate = -1;
     float timeScale = 1.0f;
     DrawnView drawnView;
     Ogre::Root* watchedRoot = nullptr;
@@ -209,18 +212,22 @@ int main(int argc, char** argv)
             racing = true;
             startFrames.clear();
             lastFrameAt = Clock::now();
+            lastFrameCounted = game->getFramesDrawn();
             announced = false;
             blurActive = false;
-            shotAtFrame = -1;
-            frames = 0;
+            shotAtUpdate = -1;
+            updates = 0;
             return true;
         }
         PlayState* play = PlayState::getInstance();
-        // The frames of the race's first seconds, each from one call to the next.
-        if (startFrames.size() < kStartFrames)
+        const long frames = game->getFramesDrawn();
+        // The frames of the race's first seconds, each from the hook's first call after one was
+        // drawn to its first call after the next.
+        if (startFrames.size() < kStartFrames && frames != lastFrameCounted)
         {
             startFrames.push_back(millisecondsSince(lastFrameAt));
             lastFrameAt = Clock::now();
+            lastFrameCounted = frames;
             if (startFrames.size() == kStartFrames)
             {
                 std::vector<long> sorted = startFrames;
@@ -241,8 +248,8 @@ int main(int argc, char** argv)
             framesAtFps = frames;
             fpsAt = readyAt;
         }
-        ++frames;
-        if (Car* car = game->getGameScene()->getCar(); car && frames % reportEvery == 0)
+        ++updates;
+        if (Car* car = game->getGameScene()->getCar(); car && updates % reportEvery == 0)
         {
             const Ogre::Vector3 at = car->getNode()->getPosition();
             const GamePlay* rules = game->getGameScene()->getGamePlay();
@@ -266,7 +273,7 @@ int main(int argc, char** argv)
             blurActive = blur;
             std::printf("motion blur %s\n", blur ? "on" : "off");
         }
-        if (frames == shotAtFrame)
+        if (updates == shotAtUpdate)
         {
             std::string problem;
             if (writeScreenshot(*game->getRenderWindow(), shotPath, &problem))
@@ -276,7 +283,7 @@ int main(int argc, char** argv)
             }
             else
                 std::printf("shot %s failed: %s\n", shotPath.c_str(), problem.c_str());
-            shotAtFrame = -1;
+            shotAtUpdate = -1;
         }
         std::istringstream command(takeCommand(control));
         std::string verb;
@@ -294,7 +301,7 @@ int main(int argc, char** argv)
         else if (verb == "shot")
         {
             if (command >> shotPath)
-                shotAtFrame = frames + kShotDelayFrames;
+                shotAtUpdate = updates + kShotDelayUpdates;
             else
                 std::printf("shot: no file given\n");
         }
@@ -345,10 +352,10 @@ int main(int argc, char** argv)
             if (command >> every && every > 0)
             {
                 reportEvery = every;
-                std::printf("reporting every %d frames\n", every);
+                std::printf("reporting every %d updates\n", every);
             }
             else
-                std::printf("report: give a number of frames above 0\n");
+                std::printf("report: give a number of updates above 0\n");
         }
         else if (verb == "ray")
         {
