@@ -86,6 +86,7 @@ void GameManager::shutdown()
         window->removeListener(&drawnFrames);
         window->destroy();
         window = nullptr;
+        framesDrawnWhenWindowLost = -1;
     }
     // Overlays (and their font textures) go while the texture manager still exists.
     overlaySystem.reset();
@@ -112,6 +113,11 @@ void GameManager::endAfterWindowLoss(int status)
     GameEnding::noteStatesLeft();
     if (status == 0)
         status = GameEnding::status();
+    // None, where the look before each frame works: drawing into a gone drawable, the GL driver
+    // writes past its buffers.
+    if (framesDrawnWhenWindowLost >= 0)
+        debugLog() << "Frames drawn to the window after it was found gone: "
+                   << drawnFrames.getCount() - framesDrawnWhenWindowLost << std::endl;
     logManager.reset();
     LogStream::destroy();
     std::cout.flush();
@@ -161,11 +167,14 @@ void GameManager::stopDrawingToALostWindow()
     // failed request left, and its rasterizer threads write past them. A window found gone is
     // drawn no more: the engine skips a target that is not active. Frames go on (a race load
     // ends, the states are left and save) and the main loop ends the game after its pass.
-    if (!window || !windowEvents)
+    if (!window || !windowEvents || framesDrawnWhenWindowLost >= 0)
         return;
     windowEvents->refresh();
-    if (isWindowLost())
-        window->setActive(false);
+    if (!isWindowLost())
+        return;
+    window->setActive(false);
+    framesDrawnWhenWindowLost = drawnFrames.getCount();
+    debugLog() << "The window is gone: the game draws no more frames to it." << std::endl;
 }
 
 bool GameManager::frameEnded(const Ogre::FrameEvent& event)

@@ -145,6 +145,7 @@ private:
 
     Ogre::RenderWindow* window = nullptr;  // the root's; closed before the root shuts down
     DrawnFrames drawnFrames;  // listens to the window
+    long framesDrawnWhenWindowLost = -1;  // -1 while the window is drawn to
     GameStateStack states;
     bool restartRequested = false;
     int screenshotCounter = 0;  // never reset, not even by a restart

@@ -96,12 +96,18 @@ for how in destroyed killed; do
     done
 
     # While a race loads: the load goes on to its end, drawing nothing more, then the game ends.
+    # Its loading screen draws a frame at each stage, before which the game finds the window
+    # gone; the window's own count of frames drawn says none came after.
     start_afresh
     window=$(game_window)
     to_race
     wait_for "$DEBUG_LOG" "^race load race resources" 1 60
     end_window "$how" "$window"
     destroyed_and_check "window $how while a race loads"
+    grep -qxF "The window is gone: the game draws no more frames to it." "$DEBUG_LOG" ||
+        fail "window $how while a race loads: the load's frames did not find the window gone"
+    grep -qxF "Frames drawn to the window after it was found gone: 0" "$DEBUG_LOG" ||
+        fail "window $how while a race loads: $(grep "^Frames drawn" "$DEBUG_LOG")"
 
     # F8 pressed while a race loads is read once the load is over, mostly in a frame after the
     # window went (else the game ends first): no screenshot is taken of a window that is gone,
