@@ -4,9 +4,11 @@
 //   window-being-made: the window's connection, cut before the game watches it;
 //   window: the window's connection, watched: the call returns and the program exits with 3;
 //   input: a connection opened after the window's were watched, as the input library's is;
-//   input-on-the-way-out: the same, cut as the game ends after its states were left;
+//   input-on-the-way-out: the same, cut as the game ends after the manager's shutdown left
+//     its states;
 //   input-on-the-way-out-unsaved: the same, after one of the ending's saves failed.
 #include "GameEnding.h"
+#include "GameManager.h"
 #include "LogStream.h"
 #include "XErrorHandlers.h"
 
@@ -60,7 +62,12 @@ int main(int argc, char** argv)
             GameEnding::begin();
             if (which == "input-on-the-way-out-unsaved")
                 GameEnding::noteFailedSave();
-            GameEnding::noteStatesLeft();
+            // The manager's own shutdown says whether the states were left. The game's input
+            // library closes its devices inside it, while the window's connections are still
+            // known; the shutdown then forgets them with the window, so they are named again.
+            GameManager::getInstance()->shutdown();
+            XErrorHandlers::watchWindow(window);
+            XErrorHandlers::surviveLossOf(windowConnection);
         }
         cut = XOpenDisplay(nullptr);
         if (!cut)
