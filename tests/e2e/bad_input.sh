@@ -60,7 +60,8 @@ stale=("$USER_DIR/quillmor.cfg.tmp-Ab12Cd" "$USER_DIR/maps/stdHighscore/TestLoop
     "$USER_DIR/tmp/mapdata/TestLoop.map.Lightmap.png.tmp-Zz00aa" "$USER_DIR/tmp/Impostor-DesertRun-0.png.tmp-Q1w2E3"
     "$BIN_DIR/speedtraining.data.tmp-Rt5Yu6" "$BIN_DIR/steertraining.data.tmp-Io7Pp8"
     "$BIN_DIR/screenshot_12.png.tmp-As9Df0")
-kept=("$USER_DIR/quillmor.cfg.backup" "$BIN_DIR/notes.txt.tmp-Gh1Jk2" "$BIN_DIR/screenshot_a.png.tmp-Gh1Jk2")
+kept=("$USER_DIR/quillmor.cfg.backup" "$BIN_DIR/notes.txt.tmp-Gh1Jk2" "$BIN_DIR/screenshot_a.png.tmp-Gh1Jk2"
+    "$BIN_DIR/screenshot_1.jpg.tmp-Gh1Jk2")
 for file in "${stale[@]}" "${kept[@]}"; do echo mine >"$file"; done
 start_to_menu "stale temporaries"
 for file in "${stale[@]}"; do [ ! -e "$file" ] || fail "a stale temporary was left: $file"; done
