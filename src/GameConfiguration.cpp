@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -45,10 +46,16 @@ bool isWholeNumber(const std::string& text, int max)
     return std::stoi(text) <= max;
 }
 
+const char* const kNotWholeNumber = "not a whole number";
+
 // A value the field can't have keeps the field's current value, with a line naming both.
-void refused(const char* key, const char* value)
+void refused(const char* key, const char* value, const char* reason = nullptr)
 {
-    debugLog() << "Settings: " << key << " \"" << value << "\" is not valid; keeping the default" << std::endl;
+    std::ostream& log = debugLog();
+    log << "Settings: " << key << " \"" << value << "\" is not valid";
+    if (reason)
+        log << " (" << reason << ")";
+    log << "; keeping the default" << std::endl;
 }
 
 float toVolume(const char* text, float current, const char* key)
@@ -76,15 +83,16 @@ bool toBool(const char* text)
     return value == "true" || value == "True";
 }
 
-// atoi's rules without its overflow: out-of-range numbers saturate.
-int toInt(const char* text)
+// A whole number is an optional "-" and digits, nothing before or after: read up to its first
+// other character, "57x" would bind Space. One out of the int's range saturates.
+bool readWholeNumber(const char* text, int& value)
 {
-    const long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    const char* digits = *text == '-' ? text + 1 : text;
+    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits))
+        return false;
+    const long number = std::strtol(text, nullptr, 10);
+    value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
+    return true;
 }
 
 float toFloat(const char* text)
@@ -98,6 +106,15 @@ void readAttribute(const TiXmlElement* element, const char* name, const std::fun
         return;
     if (const char* text = element->Attribute(name))
         apply(text);
+}
+
+// An integer field takes its value through its setter; text that is not a whole number is refused.
+void readInt(const TiXmlElement* element, const char* name, const char* key, const std::function<void(int)>& apply)
+{
+    readAttribute(element, name, [key, &apply](const char* text) {
+        int value = 0;
+        readWholeNumber(text, value) ? apply(value) : refused(key, text, kNotWholeNumber);
+    });
 }
 
 // Why the race could never take the binding as the action's: empty when it can.
@@ -119,8 +136,14 @@ void readBinding(const TiXmlElement* element, const char* key, const std::functi
     const char* data = element->Attribute("data");
     if (!type || !data)
         return;
-    const InputKey binding(toInt(type), toInt(data));
-    const std::string problem = bindingProblem(binding);
+    int typeNumber = 0, dataNumber = 0;
+    std::string problem = kNotWholeNumber;
+    InputKey binding;
+    if (readWholeNumber(type, typeNumber) && readWholeNumber(data, dataNumber))
+    {
+        binding = InputKey(typeNumber, dataNumber);
+        problem = bindingProblem(binding);
+    }
     if (problem.empty())
         apply(binding);
     else
@@ -289,17 +312,17 @@ void GameConfiguration::applyTree(const TiXmlElement* root)
     readAttribute(child(video, "VSync"), "enable", [this](const char* t) { setVSync(toBool(t)); });
 
     const TiXmlElement* graphics = child(root, "Graphics");
-    readAttribute(child(graphics, "Texture"), "quality", [this](const char* t) { setTextureQuality(toInt(t)); });
+    readInt(child(graphics, "Texture"), "quality", "Graphics/Texture quality", [this](int q) { setTextureQuality(q); });
     const TiXmlElement* vegetationElement = child(graphics, "Vegetation");
     readAttribute(vegetationElement, "enable", [this](const char* t) { setVegetationEnabled(toBool(t)); });
     readAttribute(child(vegetationElement, "Grass"), "density", [this](const char* t) { setGrassDensity(toFloat(t)); });
     readAttribute(child(vegetationElement, "Tree"), "density", [this](const char* t) { setTreeDensity(toFloat(t)); });
     const TiXmlElement* shadow = child(graphics, "Shadow");
     readAttribute(shadow, "enable", [this](const char* t) { setShadowEnabled(toBool(t)); });
-    readAttribute(shadow, "quality", [this](const char* t) { setShadowQuality(toInt(t)); });
+    readInt(shadow, "quality", "Graphics/Shadow quality", [this](int q) { setShadowQuality(q); });
     const TiXmlElement* hdrElement = child(graphics, "HDR");
     readAttribute(hdrElement, "enable", [this](const char* t) { setHDREnabled(toBool(t)); });
-    readAttribute(hdrElement, "fading", [this](const char* t) { setHDRFading(static_cast<unsigned>(toInt(t))); });
+    readInt(hdrElement, "fading", "Graphics/HDR fading", [this](int f) { setHDRFading(static_cast<unsigned>(f)); });
     readAttribute(child(graphics, "MotionBlur"), "enable", [this](const char* t) { setMotionBlurEnabled(toBool(t)); });
     readAttribute(child(graphics, "AdvancedSky"), "enable", [this](const char* t) { setAdvancedSkyEnabled(toBool(t)); });
     readAttribute(child(graphics, "LightMaps"), "enable", [this](const char* t) { setLightMapsEnabled(toBool(t)); });

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <sstream>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -25,6 +27,29 @@ GameConfiguration loaded(const TempFolder& folder, const std::string& content)
     GameConfiguration config;
     config.load(folder.write("quillmor.cfg", content));
     return config;
+}
+
+// The settings' lines in the debug log.
+std::vector<std::string> settingsLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(log);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind("Settings: ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// Loads the file with the debug log open and returns the log.
+std::string loadLogged(const TempFolder& folder, GameConfiguration& config, const std::string& content)
+{
+    const std::string logPath = folder.path() + "debug.txt";
+    LogStream::destroy();
+    if (!LogStream::getInstance()->open(logPath))
+        ADD_FAILURE() << "no debug log at " << logPath;
+    EXPECT_TRUE(config.load(folder.write("quillmor.cfg", content)));
+    LogStream::destroy();
+    return TempFolder::read(logPath);
 }
 
 const char* const kDefaultFile =
@@ -205,8 +230,14 @@ TEST(GameConfigurationTest, ValuesFromTheFileGoThroughTheSetterRules)
          [](const GameConfiguration& c) { return c.getTextureQuality() == 2; }},
         {"texture -1 is 2", "<Graphics><Texture quality=\"-1\"/></Graphics>",
          [](const GameConfiguration& c) { return c.getTextureQuality() == 2; }},
-        {"texture abc is 0", "<Graphics><Texture quality=\"abc\"/></Graphics>",
+        {"texture 0 stays", "<Graphics><Texture quality=\"0\"/></Graphics>",
          [](const GameConfiguration& c) { return c.getTextureQuality() == 0; }},
+        {"texture -0 is 0", "<Graphics><Texture quality=\"-0\"/></Graphics>",
+         [](const GameConfiguration& c) { return c.getTextureQuality() == 0; }},
+        {"shadow 1 stays", "<Graphics><Shadow quality=\"1\"/></Graphics>",
+         [](const GameConfiguration& c) { return c.getShadowQuality() == 1; }},
+        {"fading 007 is 7", "<Graphics><HDR fading=\"007\"/></Graphics>",
+         [](const GameConfiguration& c) { return c.getHDRFading() == 7; }},
         {"fading -5 is 120", "<Graphics><HDR fading=\"-5\"/></Graphics>",
          [](const GameConfiguration& c) { return c.getHDRFading() == 120; }},
         {"fading 121 is 120", "<Graphics><HDR fading=\"121\"/></Graphics>",
@@ -252,7 +283,7 @@ TEST(GameConfigurationTest, ValuesFromTheFileGoThroughTheSetterRules)
 TEST(GameConfigurationTest, SaveDerivesTheResourcesFileFromTextureQuality)
 {
     TempFolder folder;
-    GameConfiguration config = loaded(folder, settingsFile("<Graphics><Texture quality=\"abc\"/></Graphics>"));
+    GameConfiguration config = loaded(folder, settingsFile("<Graphics><Texture quality=\"0\"/></Graphics>"));
     ASSERT_TRUE(config.save(folder.path() + "out.cfg"));
     EXPECT_EQ("resources_low.cfg", config.getResourcesFile());
     EXPECT_NE(std::string::npos, TempFolder::read(folder.path() + "out.cfg").find("<Resources file=\"resources_low.cfg\" />"));
@@ -510,6 +541,53 @@ TEST(GameConfigurationTest, BindingsToKeysTheGameKeepsKeepTheDefaultWithALogLine
           "opens the in-game menu); keeping the default\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << " in:\n" << log;
     EXPECT_EQ(log.find("Input/Player/Right"), std::string::npos) << log;
+}
+
+TEST(GameConfigurationTest, IntegersThatAreNotWholeNumbersKeepTheDefaultWithALogLineQuotingThem)
+{
+    // Read up to its first non-digit, "57x" on ResetGame took Space from the handbrake without
+    // a line, and "1e9" was refused as Escape, the key its leading digit happens to be.
+    struct Field
+    {
+        std::string (*body)(const std::string& text);
+        std::string (*line)(const std::string& text);
+        bool (*keptDefault)(const GameConfiguration&);
+    };
+    const Field fields[] = {
+        {[](const std::string& t) { return "<Graphics><Texture quality=\"" + t + "\"/></Graphics>"; },
+         [](const std::string& t) { return "Graphics/Texture quality \"" + t + "\""; },
+         [](const GameConfiguration& c) { return c.getTextureQuality() == 2; }},
+        {[](const std::string& t) { return "<Graphics><Shadow quality=\"" + t + "\"/></Graphics>"; },
+         [](const std::string& t) { return "Graphics/Shadow quality \"" + t + "\""; },
+         [](const GameConfiguration& c) { return c.getShadowQuality() == 2; }},
+        {[](const std::string& t) { return "<Graphics><HDR fading=\"" + t + "\"/></Graphics>"; },
+         [](const std::string& t) { return "Graphics/HDR fading \"" + t + "\""; },
+         [](const GameConfiguration& c) { return c.getHDRFading() == 60; }},
+        {[](const std::string& t) {
+             return "<Input><Player><Handbrake type=\"" + t + "\" data=\"17\"/></Player></Input>";
+         },
+         [](const std::string& t) { return "Input/Player/Handbrake type \"" + t + "\" data \"17\""; },
+         [](const GameConfiguration& c) { return c.getHandbrakeKey() == InputKey(InputKey::KeyboardKey, 57); }},
+        {[](const std::string& t) {
+             return "<Input><General><ResetGame type=\"1\" data=\"" + t + "\"/></General></Input>";
+         },
+         [](const std::string& t) { return "Input/General/ResetGame type \"1\" data \"" + t + "\""; },
+         [](const GameConfiguration& c) { return c.getResetGameKey() == InputKey(InputKey::KeyboardKey, 19); }},
+    };
+    const char* const texts[] = {"abc", "57x", "1e9", "30abc", " 1", "1 ", "+1",
+                                 "",    "-",   "--1", "- 1",   "0x1", "1.0", "1-"};
+    TempFolder folder;
+    for (const Field& field : fields)
+        for (const std::string text : texts)
+        {
+            SCOPED_TRACE(field.body(text));
+            GameConfiguration config;
+            const std::string log = loadLogged(folder, config, settingsFile(field.body(text)));
+            EXPECT_TRUE(field.keptDefault(config));
+            const std::vector<std::string> lines = {
+                "Settings: " + field.line(text) + " is not valid (not a whole number); keeping the default"};
+            EXPECT_EQ(lines, settingsLines(log));
+        }
 }
 
 TEST(GameConfigurationTest, FilesThatAreNotSettingsAreRefusedAtOnce)
