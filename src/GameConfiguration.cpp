@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 namespace
@@ -125,30 +126,127 @@ std::string bindingProblem(const InputKey& binding)
     return binding.problem();
 }
 
+// The race actions in the file's order, which is also the order in which two actions on one
+// input are settled.
+struct RaceAction
+{
+    const char* parent;  // below Input
+    const char* name;
+    InputKey (GameConfiguration::*get)() const;
+    void (GameConfiguration::*set)(const InputKey&);
+
+    // As the log names it: "Input/Player/Accelerate".
+    std::string key() const { return std::string("Input/") + parent + "/" + name; }
+};
+using Settings = GameConfiguration;
+constexpr RaceAction kRaceActions[] = {
+    {"Player", "Accelerate", &Settings::getAccelerateKey, &Settings::setAccelerateKey},
+    {"Player", "Brake", &Settings::getBrakeKey, &Settings::setBrakeKey},
+    {"Player", "Left", &Settings::getLeftKey, &Settings::setLeftKey},
+    {"Player", "Right", &Settings::getRightKey, &Settings::setRightKey},
+    {"Player", "Handbrake", &Settings::getHandbrakeKey, &Settings::setHandbrakeKey},
+    {"Player", "ChangeCamera", &Settings::getChangeCameraKey, &Settings::setChangeCameraKey},
+    {"Player", "ResetCar", &Settings::getResetCarKey, &Settings::setResetCarKey},
+    {"General", "ResetGame", &Settings::getResetGameKey, &Settings::setResetGameKey},
+};
+constexpr std::size_t kRaceActionCount = std::size(kRaceActions);
+
+// An input as the file writes it: type "1" data "57".
+std::string quoted(const std::string& type, const std::string& data)
+{
+    return "type \"" + type + "\" data \"" + data + "\"";
+}
+
+// The file's binding for an action, when it gives one the race can take; `written` quotes it.
 // A binding the input library can never deliver is refused: bound to key code 0, an action
 // would answer every key the library cannot name. So is a key the game keeps: each press
 // would do the key's own deed as well as the action's.
-void readBinding(const TiXmlElement* element, const char* key, const std::function<void(const InputKey&)>& apply)
+bool readBinding(const TiXmlElement* element, const std::string& key, InputKey& binding, std::string& written)
 {
     if (!element)
-        return;
+        return false;
     const char* type = element->Attribute("type");
     const char* data = element->Attribute("data");
     if (!type || !data)
-        return;
+        return false;
+    written = quoted(type, data);
     int typeNumber = 0, dataNumber = 0;
     std::string problem = kNotWholeNumber;
-    InputKey binding;
     if (readWholeNumber(type, typeNumber) && readWholeNumber(data, dataNumber))
     {
         binding = InputKey(typeNumber, dataNumber);
         problem = bindingProblem(binding);
     }
     if (problem.empty())
-        apply(binding);
-    else
-        debugLog() << "Settings: " << key << " type \"" << type << "\" data \"" << data << "\" is not valid ("
-                   << problem << "); keeping the default" << std::endl;
+        return true;
+    debugLog() << "Settings: " << key << " " << written << " is not valid (" << problem << "); keeping the default"
+               << std::endl;
+    return false;
+}
+
+// The action before the given one that has the input; null when none has, or it is Undefined.
+const RaceAction* earlierActionWith(const GameConfiguration& config, std::size_t action, const InputKey& input)
+{
+    if (input == InputKey())
+        return nullptr;
+    for (std::size_t earlier = 0; earlier < action; ++earlier)
+    {
+        // Through a reference: GCC 12's bounds check of an array element called through a
+        // member pointer reads an index it never set, in the sanitizer build.
+        const RaceAction& candidate = kRaceActions[earlier];
+        if ((config.*candidate.get)() == input)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+// One input drives one action, as the options menu keeps them: an action whose input an
+// earlier action has keeps its value from before the file, and when that too is taken it is
+// left Undefined, as the menu leaves an action whose input moved. Each says so.
+void giveEachInputOneAction(GameConfiguration& config, const InputKey (&before)[kRaceActionCount],
+                            const std::string (&written)[kRaceActionCount])
+{
+    for (std::size_t i = 0; i < kRaceActionCount; ++i)
+    {
+        const RaceAction& action = kRaceActions[i];
+        const RaceAction* holder = earlierActionWith(config, i, (config.*action.get)());
+        if (!holder)
+            continue;
+        if (!written[i].empty())
+        {
+            debugLog() << "Settings: " << action.key() << " " << written[i] << " is not valid (" << holder->key()
+                       << " has that input); keeping the default" << std::endl;
+            (config.*action.set)(before[i]);
+            holder = earlierActionWith(config, i, before[i]);
+            if (!holder)
+                continue;
+        }
+        debugLog() << "Settings: " << action.key() << " is left Undefined (" << holder->key() << " has its default, "
+                   << quoted(std::to_string(before[i].getType()), std::to_string(before[i].getData()))
+                   << "); it can be bound in Options -> Controls" << std::endl;
+        (config.*action.set)(InputKey());
+    }
+}
+
+// Every race action's binding from below Input, each refused one keeping its value; then the
+// actions that share an input are settled.
+void readBindings(GameConfiguration& config, const TiXmlElement* input)
+{
+    InputKey before[kRaceActionCount];
+    std::string written[kRaceActionCount];  // empty for an action the file leaves as it was
+    for (std::size_t i = 0; i < kRaceActionCount; ++i)
+    {
+        const RaceAction& action = kRaceActions[i];
+        before[i] = (config.*action.get)();
+        InputKey binding;
+        std::string text;
+        if (readBinding(child(child(input, action.parent), action.name), action.key(), binding, text))
+        {
+            (config.*action.set)(binding);
+            written[i] = text;
+        }
+    }
+    giveEachInputOneAction(config, before, written);
 }
 
 // ---- writing ----
@@ -337,21 +435,7 @@ void GameConfiguration::applyTree(const TiXmlElement* root)
     readAttribute(musicElement, "enable", [this](const char* t) { setMusicEnabled(toBool(t)); });
     readAttribute(musicElement, "volume", [this](const char* t) { setMusicVolume(toVolume(t, getMusicVolume(), "Audio/Music volume")); });
 
-    const TiXmlElement* input = child(root, "Input");
-    const TiXmlElement* player = child(input, "Player");
-    const auto readPlayerBinding = [this, player](const char* name, void (GameConfiguration::*set)(const InputKey&)) {
-        readBinding(child(player, name), ("Input/Player/" + std::string(name)).c_str(),
-                    [this, set](const InputKey& k) { (this->*set)(k); });
-    };
-    readPlayerBinding("Accelerate", &GameConfiguration::setAccelerateKey);
-    readPlayerBinding("Brake", &GameConfiguration::setBrakeKey);
-    readPlayerBinding("Left", &GameConfiguration::setLeftKey);
-    readPlayerBinding("Right", &GameConfiguration::setRightKey);
-    readPlayerBinding("Handbrake", &GameConfiguration::setHandbrakeKey);
-    readPlayerBinding("ChangeCamera", &GameConfiguration::setChangeCameraKey);
-    readPlayerBinding("ResetCar", &GameConfiguration::setResetCarKey);
-    readBinding(child(child(input, "General"), "ResetGame"), "Input/General/ResetGame",
-                [this](const InputKey& k) { setResetGameKey(k); });
+    readBindings(*this, child(root, "Input"));
 
     // The resource list is one of the game's own, beside it: a bare file name.
     readAttribute(child(root, "Resources"), "file", [this](const char* t) {
