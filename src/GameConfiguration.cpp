@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 namespace
@@ -45,10 +47,16 @@ bool isWholeNumber(const std::string& text, int max)
     return std::stoi(text) <= max;
 }
 
+const char* const kNotWholeNumber = "not a whole number";
+
 // A value the field can't have keeps the field's current value, with a line naming both.
-void refused(const char* key, const char* value)
+void refused(const char* key, const char* value, const char* reason = nullptr)
 {
-    debugLog() << "Settings: " << key << " \"" << value << "\" is not valid; keeping the default" << std::endl;
+    std::ostream& log = debugLog();
+    log << "Settings: " << key << " \"" << value << "\" is not valid";
+    if (reason)
+        log << " (" << reason << ")";
+    log << "; keeping the default" << std::endl;
 }
 
 float toVolume(const char* text, float current, const char* key)
@@ -76,15 +84,16 @@ bool toBool(const char* text)
     return value == "true" || value == "True";
 }
 
-// atoi's rules without its overflow: out-of-range numbers saturate.
-int toInt(const char* text)
+// A whole number is an optional "-" and digits, nothing before or after: read up to its first
+// other character, "57x" would bind Space. One out of the int's range saturates.
+bool readWholeNumber(const char* text, int& value)
 {
-    const long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    const char* digits = *text == '-' ? text + 1 : text;
+    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits))
+        return false;
+    const long number = std::strtol(text, nullptr, 10);
+    value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
+    return true;
 }
 
 float toFloat(const char* text)
@@ -100,6 +109,15 @@ void readAttribute(const TiXmlElement* element, const char* name, const std::fun
         apply(text);
 }
 
+// An integer field takes its value through its setter; text that is not a whole number is refused.
+void readInt(const TiXmlElement* element, const char* name, const char* key, const std::function<void(int)>& apply)
+{
+    readAttribute(element, name, [key, &apply](const char* text) {
+        int value = 0;
+        readWholeNumber(text, value) ? apply(value) : refused(key, text, kNotWholeNumber);
+    });
+}
+
 // Why the race could never take the binding as the action's: empty when it can.
 std::string bindingProblem(const InputKey& binding)
 {
@@ -108,24 +126,127 @@ std::string bindingProblem(const InputKey& binding)
     return binding.problem();
 }
 
+// The race actions in the file's order, which is also the order in which two actions on one
+// input are settled.
+struct RaceAction
+{
+    const char* parent;  // below Input
+    const char* name;
+    InputKey (GameConfiguration::*get)() const;
+    void (GameConfiguration::*set)(const InputKey&);
+
+    // As the log names it: "Input/Player/Accelerate".
+    std::string key() const { return std::string("Input/") + parent + "/" + name; }
+};
+using Settings = GameConfiguration;
+constexpr RaceAction kRaceActions[] = {
+    {"Player", "Accelerate", &Settings::getAccelerateKey, &Settings::setAccelerateKey},
+    {"Player", "Brake", &Settings::getBrakeKey, &Settings::setBrakeKey},
+    {"Player", "Left", &Settings::getLeftKey, &Settings::setLeftKey},
+    {"Player", "Right", &Settings::getRightKey, &Settings::setRightKey},
+    {"Player", "Handbrake", &Settings::getHandbrakeKey, &Settings::setHandbrakeKey},
+    {"Player", "ChangeCamera", &Settings::getChangeCameraKey, &Settings::setChangeCameraKey},
+    {"Player", "ResetCar", &Settings::getResetCarKey, &Settings::setResetCarKey},
+    {"General", "ResetGame", &Settings::getResetGameKey, &Settings::setResetGameKey},
+};
+constexpr std::size_t kRaceActionCount = std::size(kRaceActions);
+
+// An input as the file writes it: type "1" data "57".
+std::string quoted(const std::string& type, const std::string& data)
+{
+    return "type \"" + type + "\" data \"" + data + "\"";
+}
+
+// The file's binding for an action, when it gives one the race can take; `written` quotes it.
 // A binding the input library can never deliver is refused: bound to key code 0, an action
 // would answer every key the library cannot name. So is a key the game keeps: each press
 // would do the key's own deed as well as the action's.
-void readBinding(const TiXmlElement* element, const char* key, const std::function<void(const InputKey&)>& apply)
+bool readBinding(const TiXmlElement* element, const std::string& key, InputKey& binding, std::string& written)
 {
     if (!element)
-        return;
+        return false;
     const char* type = element->Attribute("type");
     const char* data = element->Attribute("data");
     if (!type || !data)
-        return;
-    const InputKey binding(toInt(type), toInt(data));
-    const std::string problem = bindingProblem(binding);
+        return false;
+    written = quoted(type, data);
+    int typeNumber = 0, dataNumber = 0;
+    std::string problem = kNotWholeNumber;
+    if (readWholeNumber(type, typeNumber) && readWholeNumber(data, dataNumber))
+    {
+        binding = InputKey(typeNumber, dataNumber);
+        problem = bindingProblem(binding);
+    }
     if (problem.empty())
-        apply(binding);
-    else
-        debugLog() << "Settings: " << key << " type \"" << type << "\" data \"" << data << "\" is not valid ("
-                   << problem << "); keeping the default" << std::endl;
+        return true;
+    debugLog() << "Settings: " << key << " " << written << " is not valid (" << problem << "); keeping the default"
+               << std::endl;
+    return false;
+}
+
+// The action before the given one that has the input; null when none has, or it is Undefined.
+const RaceAction* earlierActionWith(const GameConfiguration& config, std::size_t action, const InputKey& input)
+{
+    if (input == InputKey())
+        return nullptr;
+    for (std::size_t earlier = 0; earlier < action; ++earlier)
+    {
+        // Through a reference: GCC 12's bounds check of an array element called through a
+        // member pointer reads an index it never set, in the sanitizer build.
+        const RaceAction& candidate = kRaceActions[earlier];
+        if ((config.*candidate.get)() == input)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+// One input drives one action, as the options menu keeps them: an action whose input an
+// earlier action has keeps its value from before the file, and when that too is taken it is
+// left Undefined, as the menu leaves an action whose input moved. Each says so.
+void giveEachInputOneAction(GameConfiguration& config, const InputKey (&before)[kRaceActionCount],
+                            const std::string (&written)[kRaceActionCount])
+{
+    for (std::size_t i = 0; i < kRaceActionCount; ++i)
+    {
+        const RaceAction& action = kRaceActions[i];
+        const RaceAction* holder = earlierActionWith(config, i, (config.*action.get)());
+        if (!holder)
+            continue;
+        if (!written[i].empty())
+        {
+            debugLog() << "Settings: " << action.key() << " " << written[i] << " is not valid (" << holder->key()
+                       << " has that input); keeping the default" << std::endl;
+            (config.*action.set)(before[i]);
+            holder = earlierActionWith(config, i, before[i]);
+            if (!holder)
+                continue;
+        }
+        debugLog() << "Settings: " << action.key() << " is left Undefined (" << holder->key() << " has its default, "
+                   << quoted(std::to_string(before[i].getType()), std::to_string(before[i].getData()))
+                   << "); it can be bound in Options -> Controls" << std::endl;
+        (config.*action.set)(InputKey());
+    }
+}
+
+// Every race action's binding from below Input, each refused one keeping its value; then the
+// actions that share an input are settled.
+void readBindings(GameConfiguration& config, const TiXmlElement* input)
+{
+    InputKey before[kRaceActionCount];
+    std::string written[kRaceActionCount];  // empty for an action the file leaves as it was
+    for (std::size_t i = 0; i < kRaceActionCount; ++i)
+    {
+        const RaceAction& action = kRaceActions[i];
+        before[i] = (config.*action.get)();
+        InputKey binding;
+        std::string text;
+        if (readBinding(child(child(input, action.parent), action.name), action.key(), binding, text))
+        {
+            (config.*action.set)(binding);
+            written[i] = text;
+        }
+    }
+    giveEachInputOneAction(config, before, written);
 }
 
 // ---- writing ----
@@ -289,17 +410,17 @@ void GameConfiguration::applyTree(const TiXmlElement* root)
     readAttribute(child(video, "VSync"), "enable", [this](const char* t) { setVSync(toBool(t)); });
 
     const TiXmlElement* graphics = child(root, "Graphics");
-    readAttribute(child(graphics, "Texture"), "quality", [this](const char* t) { setTextureQuality(toInt(t)); });
+    readInt(child(graphics, "Texture"), "quality", "Graphics/Texture quality", [this](int q) { setTextureQuality(q); });
     const TiXmlElement* vegetationElement = child(graphics, "Vegetation");
     readAttribute(vegetationElement, "enable", [this](const char* t) { setVegetationEnabled(toBool(t)); });
     readAttribute(child(vegetationElement, "Grass"), "density", [this](const char* t) { setGrassDensity(toFloat(t)); });
     readAttribute(child(vegetationElement, "Tree"), "density", [this](const char* t) { setTreeDensity(toFloat(t)); });
     const TiXmlElement* shadow = child(graphics, "Shadow");
     readAttribute(shadow, "enable", [this](const char* t) { setShadowEnabled(toBool(t)); });
-    readAttribute(shadow, "quality", [this](const char* t) { setShadowQuality(toInt(t)); });
+    readInt(shadow, "quality", "Graphics/Shadow quality", [this](int q) { setShadowQuality(q); });
     const TiXmlElement* hdrElement = child(graphics, "HDR");
     readAttribute(hdrElement, "enable", [this](const char* t) { setHDREnabled(toBool(t)); });
-    readAttribute(hdrElement, "fading", [this](const char* t) { setHDRFading(static_cast<unsigned>(toInt(t))); });
+    readInt(hdrElement, "fading", "Graphics/HDR fading", [this](int f) { setHDRFading(static_cast<unsigned>(f)); });
     readAttribute(child(graphics, "MotionBlur"), "enable", [this](const char* t) { setMotionBlurEnabled(toBool(t)); });
     readAttribute(child(graphics, "AdvancedSky"), "enable", [this](const char* t) { setAdvancedSkyEnabled(toBool(t)); });
     readAttribute(child(graphics, "LightMaps"), "enable", [this](const char* t) { setLightMapsEnabled(toBool(t)); });
@@ -314,21 +435,7 @@ void GameConfiguration::applyTree(const TiXmlElement* root)
     readAttribute(musicElement, "enable", [this](const char* t) { setMusicEnabled(toBool(t)); });
     readAttribute(musicElement, "volume", [this](const char* t) { setMusicVolume(toVolume(t, getMusicVolume(), "Audio/Music volume")); });
 
-    const TiXmlElement* input = child(root, "Input");
-    const TiXmlElement* player = child(input, "Player");
-    const auto readPlayerBinding = [this, player](const char* name, void (GameConfiguration::*set)(const InputKey&)) {
-        readBinding(child(player, name), ("Input/Player/" + std::string(name)).c_str(),
-                    [this, set](const InputKey& k) { (this->*set)(k); });
-    };
-    readPlayerBinding("Accelerate", &GameConfiguration::setAccelerateKey);
-    readPlayerBinding("Brake", &GameConfiguration::setBrakeKey);
-    readPlayerBinding("Left", &GameConfiguration::setLeftKey);
-    readPlayerBinding("Right", &GameConfiguration::setRightKey);
-    readPlayerBinding("Handbrake", &GameConfiguration::setHandbrakeKey);
-    readPlayerBinding("ChangeCamera", &GameConfiguration::setChangeCameraKey);
-    readPlayerBinding("ResetCar", &GameConfiguration::setResetCarKey);
-    readBinding(child(child(input, "General"), "ResetGame"), "Input/General/ResetGame",
-                [this](const InputKey& k) { setResetGameKey(k); });
+    readBindings(*this, child(root, "Input"));
 
     // The resource list is one of the game's own, beside it: a bare file name.
     readAttribute(child(root, "Resources"), "file", [this](const char* t) {

@@ -25,7 +25,10 @@ bool isResourcesFileName(const std::string& name);
 class GameConfiguration
 {
 public:
-    // Applies the settings file at path; a missing element or attribute keeps its field.
+    // Applies the settings file at path; a missing element or attribute keeps its field, and
+    // so does a value the field cannot have, with a debug-log line. One input drives one race
+    // action: an action whose input an earlier one in the file has keeps its binding, or is
+    // left Undefined when that is taken too, each with a line.
     // False, with a debug-log line naming the file, when the file is missing, not XML,
     // has another root or names an unknown render system: then no field has changed.
     bool load(const std::string& path);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <sstream>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -25,6 +27,43 @@ GameConfiguration loaded(const TempFolder& folder, const std::string& content)
     GameConfiguration config;
     config.load(folder.write("quillmor.cfg", content));
     return config;
+}
+
+// The binding of the race action named by its element.
+InputKey bindingOf(const GameConfiguration& config, const std::string& element)
+{
+    const std::map<std::string, InputKey> keys = {
+        {"Accelerate", config.getAccelerateKey()}, {"Brake", config.getBrakeKey()},
+        {"Left", config.getLeftKey()},             {"Right", config.getRightKey()},
+        {"Handbrake", config.getHandbrakeKey()},   {"ChangeCamera", config.getChangeCameraKey()},
+        {"ResetCar", config.getResetCarKey()},     {"ResetGame", config.getResetGameKey()}};
+    return keys.at(element);
+}
+
+const char* const kActions[] = {"Accelerate", "Brake",        "Left",     "Right",
+                                "Handbrake",  "ChangeCamera", "ResetCar", "ResetGame"};
+
+// The settings' lines in the debug log.
+std::vector<std::string> settingsLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(log);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind("Settings: ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// Loads the file with the debug log open and returns the log.
+std::string loadLogged(const TempFolder& folder, GameConfiguration& config, const std::string& content)
+{
+    const std::string logPath = folder.path() + "debug.txt";
+    LogStream::destroy();
+    if (!LogStream::getInstance()->open(logPath))
+        ADD_FAILURE() << "no debug log at " << logPath;
+    EXPECT_TRUE(config.load(folder.write("quillmor.cfg", content)));
+    LogStream::destroy();
+    return TempFolder::read(logPath);
 }
 
 const char* const kDefaultFile =
@@ -205,8 +244,14 @@ TEST(GameConfigurationTest, ValuesFromTheFileGoThroughTheSetterRules)
          [](const GameConfiguration& c) { return c.getTextureQuality() == 2; }},
         {"texture -1 is 2", "<Graphics><Texture quality=\"-1\"/></Graphics>",
          [](const GameConfiguration& c) { return c.getTextureQuality() == 2; }},
-        {"texture abc is 0", "<Graphics><Texture quality=\"abc\"/></Graphics>",
+        {"texture 0 stays", "<Graphics><Texture quality=\"0\"/></Graphics>",
          [](const GameConfiguration& c) { return c.getTextureQuality() == 0; }},
+        {"texture -0 is 0", "<Graphics><Texture quality=\"-0\"/></Graphics>",
+         [](const GameConfiguration& c) { return c.getTextureQuality() == 0; }},
+        {"shadow 1 stays", "<Graphics><Shadow quality=\"1\"/></Graphics>",
+         [](const GameConfiguration& c) { return c.getShadowQuality() == 1; }},
+        {"fading 007 is 7", "<Graphics><HDR fading=\"007\"/></Graphics>",
+         [](const GameConfiguration& c) { return c.getHDRFading() == 7; }},
         {"fading -5 is 120", "<Graphics><HDR fading=\"-5\"/></Graphics>",
          [](const GameConfiguration& c) { return c.getHDRFading() == 120; }},
         {"fading 121 is 120", "<Graphics><HDR fading=\"121\"/></Graphics>",
@@ -252,7 +297,7 @@ TEST(GameConfigurationTest, ValuesFromTheFileGoThroughTheSetterRules)
 TEST(GameConfigurationTest, SaveDerivesTheResourcesFileFromTextureQuality)
 {
     TempFolder folder;
-    GameConfiguration config = loaded(folder, settingsFile("<Graphics><Texture quality=\"abc\"/></Graphics>"));
+    GameConfiguration config = loaded(folder, settingsFile("<Graphics><Texture quality=\"0\"/></Graphics>"));
     ASSERT_TRUE(config.save(folder.path() + "out.cfg"));
     EXPECT_EQ("resources_low.cfg", config.getResourcesFile());
     EXPECT_NE(std::string::npos, TempFolder::read(folder.path() + "out.cfg").find("<Resources file=\"resources_low.cfg\" />"));
@@ -440,14 +485,6 @@ TEST(GameConfigurationTest, BindingsTheInputLibraryCannotDeliverKeepTheDefaultWi
         {"ResetGame", "0", "0", true},              // unbound, as the options menu writes it
     };
     const GameConfiguration defaults;
-    const auto bindingOf = [](const GameConfiguration& config, const std::string& element) {
-        const std::map<std::string, InputKey> keys = {
-            {"Accelerate", config.getAccelerateKey()}, {"Brake", config.getBrakeKey()},
-            {"Left", config.getLeftKey()},             {"Right", config.getRightKey()},
-            {"Handbrake", config.getHandbrakeKey()},   {"ChangeCamera", config.getChangeCameraKey()},
-            {"ResetCar", config.getResetCarKey()},     {"ResetGame", config.getResetGameKey()}};
-        return keys.at(element);
-    };
     TempFolder folder;
     const std::string logPath = folder.path() + "debug.txt";
     for (const Case& c : cases)
@@ -510,6 +547,141 @@ TEST(GameConfigurationTest, BindingsToKeysTheGameKeepsKeepTheDefaultWithALogLine
           "opens the in-game menu); keeping the default\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << " in:\n" << log;
     EXPECT_EQ(log.find("Input/Player/Right"), std::string::npos) << log;
+}
+
+TEST(GameConfigurationTest, IntegersThatAreNotWholeNumbersKeepTheDefaultWithALogLineQuotingThem)
+{
+    // Read up to its first non-digit, "57x" on ResetGame took Space from the handbrake without
+    // a line, and "1e9" was refused as Escape, the key its leading digit happens to be.
+    struct Field
+    {
+        std::string (*body)(const std::string& text);
+        std::string (*line)(const std::string& text);
+        bool (*keptDefault)(const GameConfiguration&);
+    };
+    const Field fields[] = {
+        {[](const std::string& t) { return "<Graphics><Texture quality=\"" + t + "\"/></Graphics>"; },
+         [](const std::string& t) { return "Graphics/Texture quality \"" + t + "\""; },
+         [](const GameConfiguration& c) { return c.getTextureQuality() == 2; }},
+        {[](const std::string& t) { return "<Graphics><Shadow quality=\"" + t + "\"/></Graphics>"; },
+         [](const std::string& t) { return "Graphics/Shadow quality \"" + t + "\""; },
+         [](const GameConfiguration& c) { return c.getShadowQuality() == 2; }},
+        {[](const std::string& t) { return "<Graphics><HDR fading=\"" + t + "\"/></Graphics>"; },
+         [](const std::string& t) { return "Graphics/HDR fading \"" + t + "\""; },
+         [](const GameConfiguration& c) { return c.getHDRFading() == 60; }},
+        {[](const std::string& t) {
+             return "<Input><Player><Handbrake type=\"" + t + "\" data=\"17\"/></Player></Input>";
+         },
+         [](const std::string& t) { return "Input/Player/Handbrake type \"" + t + "\" data \"17\""; },
+         [](const GameConfiguration& c) { return c.getHandbrakeKey() == InputKey(InputKey::KeyboardKey, 57); }},
+        {[](const std::string& t) {
+             return "<Input><General><ResetGame type=\"1\" data=\"" + t + "\"/></General></Input>";
+         },
+         [](const std::string& t) { return "Input/General/ResetGame type \"1\" data \"" + t + "\""; },
+         [](const GameConfiguration& c) { return c.getResetGameKey() == InputKey(InputKey::KeyboardKey, 19); }},
+    };
+    const char* const texts[] = {"abc", "57x", "1e9", "30abc", " 1", "1 ", "+1",
+                                 "",    "-",   "--1", "- 1",   "0x1", "1.0", "1-"};
+    TempFolder folder;
+    for (const Field& field : fields)
+        for (const std::string text : texts)
+        {
+            SCOPED_TRACE(field.body(text));
+            GameConfiguration config;
+            const std::string log = loadLogged(folder, config, settingsFile(field.body(text)));
+            EXPECT_TRUE(field.keptDefault(config));
+            const std::vector<std::string> lines = {
+                "Settings: " + field.line(text) + " is not valid (not a whole number); keeping the default"};
+            EXPECT_EQ(lines, settingsLines(log));
+        }
+}
+
+TEST(GameConfigurationTest, AnInputOfTwoActionsStaysWithTheEarlierAndTheLaterSaysWhatItKeeps)
+{
+    // The race drives one action per input; bound to Up, Brake took it from Accelerate and
+    // nothing accelerated. The options menu never binds one input twice; a file may.
+    struct Case
+    {
+        const char* what;
+        std::string input;                        // below Input
+        std::map<std::string, InputKey> changed;  // every action not named keeps its default
+        std::vector<std::string> lines;
+    };
+    const InputKey undefined;
+    const auto key = [](int code) { return InputKey(InputKey::KeyboardKey, code); };
+    const Case cases[] = {
+        {"Brake on Accelerate's Up", "<Player><Brake type=\"1\" data=\"200\"/></Player>", {},
+         {"Settings: Input/Player/Brake type \"1\" data \"200\" is not valid (Input/Player/Accelerate has that "
+          "input); keeping the default"}},
+        {"Right on Left's key", "<Player><Right type=\"1\" data=\"203\"/></Player>", {},
+         {"Settings: Input/Player/Right type \"1\" data \"203\" is not valid (Input/Player/Left has that input); "
+          "keeping the default"}},
+        {"ResetGame on the handbrake's Space", "<General><ResetGame type=\"1\" data=\"57\"/></General>", {},
+         {"Settings: Input/General/ResetGame type \"1\" data \"57\" is not valid (Input/Player/Handbrake has that "
+          "input); keeping the default"}},
+        {"one joystick axis side twice", "<Player><Left type=\"7\" data=\"0\"/><Right type=\"7\" data=\"0\"/></Player>",
+         {{"Left", InputKey(7, 0)}},
+         {"Settings: Input/Player/Right type \"7\" data \"0\" is not valid (Input/Player/Left has that input); "
+          "keeping the default"}},
+        {"Accelerate and Brake on Down: Brake's default is taken too",
+         "<Player><Accelerate type=\"1\" data=\"208\"/><Brake type=\"1\" data=\"208\"/></Player>",
+         {{"Accelerate", key(208)}, {"Brake", undefined}},
+         {"Settings: Input/Player/Brake type \"1\" data \"208\" is not valid (Input/Player/Accelerate has that "
+          "input); keeping the default",
+          "Settings: Input/Player/Brake is left Undefined (Input/Player/Accelerate has its default, type \"1\" data "
+          "\"208\"); it can be bound in Options -> Controls"}},
+        {"Accelerate on Down, Brake not in the file", "<Player><Accelerate type=\"1\" data=\"208\"/></Player>",
+         {{"Accelerate", key(208)}, {"Brake", undefined}},
+         {"Settings: Input/Player/Brake is left Undefined (Input/Player/Accelerate has its default, type \"1\" data "
+          "\"208\"); it can be bound in Options -> Controls"}},
+        {"Brake on Left's key, which Left had by default", "<Player><Brake type=\"1\" data=\"203\"/></Player>",
+         {{"Brake", key(203)}, {"Left", undefined}},
+         {"Settings: Input/Player/Left is left Undefined (Input/Player/Brake has its default, type \"1\" data "
+          "\"203\"); it can be bound in Options -> Controls"}},
+        {"Handbrake not a number while Accelerate has its Space",
+         "<Player><Accelerate type=\"1\" data=\"57\"/><Handbrake type=\"1\" data=\"1e9\"/></Player>",
+         {{"Accelerate", key(57)}, {"Handbrake", undefined}},
+         {"Settings: Input/Player/Handbrake type \"1\" data \"1e9\" is not valid (not a whole number); keeping the "
+          "default",
+          "Settings: Input/Player/Handbrake is left Undefined (Input/Player/Accelerate has its default, type \"1\" "
+          "data \"57\"); it can be bound in Options -> Controls"}},
+        {"Accelerate and Brake swapped",
+         "<Player><Accelerate type=\"1\" data=\"208\"/><Brake type=\"1\" data=\"200\"/></Player>",
+         {{"Accelerate", key(208)}, {"Brake", key(200)}}, {}},
+        {"every default moved on to the next action",
+         "<Player><Accelerate type=\"1\" data=\"208\"/><Brake type=\"1\" data=\"203\"/><Left type=\"1\" data=\"205\"/>"
+         "<Right type=\"1\" data=\"57\"/><Handbrake type=\"1\" data=\"46\"/><ChangeCamera type=\"1\" data=\"20\"/>"
+         "<ResetCar type=\"1\" data=\"19\"/></Player><General><ResetGame type=\"1\" data=\"200\"/></General>",
+         {{"Accelerate", key(208)}, {"Brake", key(203)}, {"Left", key(205)}, {"Right", key(57)},
+          {"Handbrake", key(46)}, {"ChangeCamera", key(20)}, {"ResetCar", key(19)}, {"ResetGame", key(200)}},
+         {}},
+        {"every action on a key of its own",
+         "<Player><Accelerate type=\"1\" data=\"17\"/><Brake type=\"1\" data=\"31\"/><Left type=\"1\" data=\"16\"/>"
+         "<Right type=\"1\" data=\"18\"/><Handbrake type=\"2\" data=\"0\"/><ChangeCamera type=\"1\" data=\"47\"/>"
+         "<ResetCar type=\"1\" data=\"21\"/></Player><General><ResetGame type=\"1\" data=\"22\"/></General>",
+         {{"Accelerate", key(17)}, {"Brake", key(31)}, {"Left", key(16)}, {"Right", key(18)},
+          {"Handbrake", InputKey(2, 0)}, {"ChangeCamera", key(47)}, {"ResetCar", key(21)}, {"ResetGame", key(22)}},
+         {}},
+        {"two actions unbound", "<Player><Accelerate type=\"0\" data=\"0\"/><Brake type=\"0\" data=\"0\"/></Player>",
+         {{"Accelerate", undefined}, {"Brake", undefined}}, {}},
+        {"the two sides of one axis", "<Player><Left type=\"8\" data=\"0\"/><Right type=\"7\" data=\"0\"/></Player>",
+         {{"Left", InputKey(8, 0)}, {"Right", InputKey(7, 0)}}, {}},
+    };
+    const GameConfiguration defaults;
+    TempFolder folder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameConfiguration config;
+        const std::string log = loadLogged(folder, config, settingsFile("<Input>" + c.input + "</Input>"));
+        for (const char* action : kActions)
+        {
+            const auto changed = c.changed.find(action);
+            const InputKey expected = changed == c.changed.end() ? bindingOf(defaults, action) : changed->second;
+            EXPECT_EQ(expected, bindingOf(config, action)) << action;
+        }
+        EXPECT_EQ(c.lines, settingsLines(log)) << log;
+    }
 }
 
 TEST(GameConfigurationTest, FilesThatAreNotSettingsAreRefusedAtOnce)
