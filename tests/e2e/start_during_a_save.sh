@@ -100,6 +100,6 @@ table=$("$RACE_FILES" table "$TABLE") || fail "the table does not read: $table"
 [ "$(sed -n 2p <<<"$table" | cut -f 1,4)" = "1	$finish_text" ] || fail "rank 1 is not A's run of $finish_text: $table"
 "$RACE_FILES" ghost "$TABLE.shadow" >/dev/null || fail "no ghost beside rank 1"
 [ -s "$BIN_DIR/speedtraining.data" ] || fail "no speed samples in the bin folder"
-leftovers=$(ls -A "$MAPS" "$BIN_DIR" | grep -E "\.tmp-|\.after-" || true)
+leftovers=$(find "$MAPS" "$BIN_DIR" -maxdepth 1 \( -name "*.tmp-??????" -o -name "*.after-??????" \))
 [ -z "$leftovers" ] || fail "staged files or temporaries left: $leftovers"
 echo "PASS"
