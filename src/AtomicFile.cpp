@@ -1,6 +1,7 @@
 // Whole-or-nothing file writes through a temporary file and rename.
 #include "AtomicFile.h"
 
+#include "FolderLock.h"
 #include "FolderManager.h"
 #include "RegularFile.h"
 
@@ -26,6 +27,29 @@ bool fail(std::string* error, const std::string& what, const std::string& path)
     if (error)
         *error = what + " '" + path + "': " + std::strerror(errno);
     return false;
+}
+
+// The folder a path's file lies in, ending in "/".
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+int removeOurTemporaries(const std::string& folder, const std::function<bool(const std::string&)>& isOurs)
+{
+    int removed = 0;
+    const std::size_t suffix = std::strlen(kTemporaryInfix) + kTemporaryTagLength;
+    for (const std::string& name : FolderManager::getFileList(folder))
+        if (!temporaryTag(name).empty() && isOurs(name.substr(0, name.size() - suffix)) &&
+            isRegularFile(folder + name) && unlink((folder + name).c_str()) == 0)
+            ++removed;
+    return removed;
+}
+
+bool anyFile(const std::string&)
+{
+    return true;
 }
 }
 
@@ -58,21 +82,25 @@ int createTemporaryFor(const std::string& path, std::string& temporary)
 
 int removeStaleTemporaries(const std::string& folder)
 {
-    return removeStaleTemporaries(folder, [](const std::string&) { return true; });
+    return removeStaleTemporaries(folder, anyFile);
 }
 
 int removeStaleTemporaries(const std::string& folder, const std::function<bool(const std::string&)>& isOurs)
 {
-    int removed = 0;
-    const std::size_t suffix = std::strlen(kTemporaryInfix) + kTemporaryTagLength;
-    for (const std::string& name : FolderManager::getFileList(folder))
-        if (!temporaryTag(name).empty() && isOurs(name.substr(0, name.size() - suffix)) &&
-            isRegularFile(folder + name) && unlink((folder + name).c_str()) == 0)
-            ++removed;
-    return removed;
+    const FolderLock cleaning(folder, FolderLock::Use::Cleaning);
+    // A writer at work would lose its temporary; what it leaves if killed goes another time.
+    if (cleaning.isWriterAtWork())
+        return 0;
+    return removeOurTemporaries(folder, isOurs);
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error)
+int removeStaleTemporaries(const FolderLock&, const std::string& folder)
+{
+    return removeOurTemporaries(folder, anyFile);
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error,
+                         const std::function<void()>& beforeReplacing)
 {
     std::string problem;
     if (!isAbsentOrRegularFile(path, &problem))
@@ -81,6 +109,7 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
             *error = "cannot replace '" + path + "': " + problem;
         return false;
     }
+    const FolderLock writing(folderOf(path), FolderLock::Use::Writing);
     std::string temporary;
     const int fd = createTemporaryFor(path, temporary);
     if (fd < 0)
@@ -111,6 +140,8 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
         errno = saved;
         return fail(error, "cannot flush", path);
     }
+    if (beforeReplacing)
+        beforeReplacing();
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         const int saved = errno;

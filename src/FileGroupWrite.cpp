@@ -2,6 +2,7 @@
 #include "FileGroupWrite.h"
 
 #include "AtomicFile.h"
+#include "FolderLock.h"
 #include "FolderManager.h"
 #include "RegularFile.h"
 
@@ -129,6 +130,9 @@ bool FileGroupWrite::commit(std::string& error)
         return true;
     assert(changes.front().writer && "the commit point is a replacement");
     error.clear();
+    // Held from the first staged file to the last step: no cleanup settles the group meanwhile
+    // as a killed writer's, dropping it or finishing it under this writer.
+    const FolderLock writing(folder, FolderLock::Use::Writing);
     std::string tag;
     if (!stage(tag, error))
     {
@@ -162,6 +166,10 @@ bool FileGroupWrite::commit(std::string& error)
 
 void settleInterruptedWrites(const std::string& folder)
 {
+    const FolderLock cleaning(folder, FolderLock::Use::Cleaning);
+    // A group being written now is left to its writer; a killed one is settled another time.
+    if (cleaning.isWriterAtWork())
+        return;
     const std::vector<std::string> files = FolderManager::getFileList(folder);
     for (const std::string& name : files)
     {
@@ -179,5 +187,5 @@ void settleInterruptedWrites(const std::string& folder)
         else if (::unlink((folder + target).c_str()) == 0 || errno == ENOENT)
             ::unlink(staged.c_str());
     }
-    removeStaleTemporaries(folder);
+    removeStaleTemporaries(cleaning, folder);
 }

@@ -51,4 +51,5 @@ private:
 
 // Finishes the groups whose commit point was passed, drops those whose was not, and removes
 // the temporaries that killed writers left; run before a folder of the game's files is read.
+// While a writer is at work in the folder (in this game or another) it is left as it is.
 void settleInterruptedWrites(const std::string& folder);

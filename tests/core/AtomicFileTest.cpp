@@ -1,7 +1,9 @@
 // Whole-or-nothing writes of one file: a killed writer leaves the old file, and its temporary is
-// told apart from the player's files and removed.
+// told apart from the player's files and removed, while a live writer's is left to it.
 #include "AtomicFile.h"
+#include "FileGroupWrite.h"
 #include "FolderManager.h"
+#include "HeldWriter.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +160,50 @@ TEST(AtomicFileTest, InASharedFolderOnlyTheTemporariesOfTheFilesNamedOursAreRemo
     EXPECT_EQ((std::vector<std::string>{".", "..", "notes.txt.tmp-Ab12Cd", "screenshot_2.png.tmp-x9Y8z7",
                                         "speedtraining.data", "speedtraining.data.tmp-abc"}),
               FolderManager::getFileList(temp.path()));
+}
+
+TEST(AtomicFileTest, ACleanupLeavesALiveWritersTemporaryAndRemovesAKilledOnes)
+{
+    // Each cleanup that another game's start or track list runs on a folder the game writes to.
+    struct Cleanup
+    {
+        const char* name;
+        void (*run)(const std::string& folder);
+    };
+    const Cleanup cleanups[] = {
+        {"the stale temporaries removed", [](const std::string& folder) { removeStaleTemporaries(folder); }},
+        {"the game's own temporaries removed from a shared folder",
+         [](const std::string& folder) {
+             removeStaleTemporaries(folder, [](const std::string& target) { return target == "quillmor.cfg"; });
+         }},
+        {"the folder settled", [](const std::string& folder) { settleInterruptedWrites(folder); }},
+    };
+    for (const Cleanup& cleanup : cleanups)
+    {
+        TempFolder temp;
+        const std::string path = temp.write("quillmor.cfg", "the settings of yesterday");
+        // Held with the new settings written and flushed, right before they replace the old.
+        const auto writing = [&path](const std::string& content) {
+            return [&path, content](const std::function<void()>& hold) {
+                return writeFileAtomically(path, content, nullptr, hold);
+            };
+        };
+        {
+            HeldWriter writer(writing("today's settings"));
+            ASSERT_TRUE(writer.waitUntilHeld()) << cleanup.name;
+            const std::vector<std::string> during = FolderManager::getFileList(temp.path());
+            ASSERT_EQ(4u, during.size()) << "the settings and the writer's temporary";
+            cleanup.run(temp.path());
+            EXPECT_EQ(during, FolderManager::getFileList(temp.path())) << cleanup.name << ": the live writer's temporary went";
+            EXPECT_EQ(0, writer.release()) << cleanup.name << ": the live writer's write failed";
+            EXPECT_EQ("today's settings", TempFolder::read(path)) << cleanup.name;
+        }
+        HeldWriter killed(writing("the settings of tomorrow"));
+        ASSERT_TRUE(killed.waitUntilHeld()) << cleanup.name;
+        killed.kill();
+        cleanup.run(temp.path());
+        EXPECT_EQ((std::vector<std::string>{".", "..", "quillmor.cfg"}), FolderManager::getFileList(temp.path()))
+            << cleanup.name << ": the killed writer's temporary was left";
+        EXPECT_EQ("today's settings", TempFolder::read(path)) << cleanup.name;
+    }
 }

@@ -1,8 +1,10 @@
 // Several files replaced as one: a writer killed at any step, then the folder settled, leaves
-// all the old files or all the new ones; a failed staging leaves the old ones untouched.
+// all the old files or all the new ones; a writer alive at any step is left to finish; a failed
+// staging leaves the old ones untouched.
 #include "AtomicFile.h"
 #include "FileGroupWrite.h"
 #include "FolderManager.h"
+#include "HeldWriter.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,40 @@ TEST(FileGroupWriteTest, AWriterKilledAtAnyStepLeavesTheOldSetOrTheNewOne)
     }
     EXPECT_GE(oldSets, 2) << "kills before the commit point";
     EXPECT_GE(newSets, 2) << "kills after it";
+}
+
+TEST(FileGroupWriteTest, ACleanupLeavesAWriterAliveAtAnyStepToFinish)
+{
+    int heldBefore = 0, heldAfter = 0;
+    for (int holdAt = 1;; ++holdAt)
+    {
+        TempFolder temp;
+        writeOld(temp);
+        // Another game's save, stopped at one step while this game settles the folder.
+        HeldWriter writer([&](const std::function<void()>& hold) {
+            int steps = 0;
+            std::string error;
+            return commitNew(temp.path(), [&] {
+                if (++steps == holdAt)
+                    hold();
+            }, error);
+        });
+        if (!writer.waitUntilHeld())
+        {
+            EXPECT_EQ(0, writer.release()) << "the writer that was not held";
+            break;
+        }
+        const Files during = filesIn(temp.path());
+        ++(during.at("a.map") == "new map" ? heldAfter : heldBefore);
+        settleInterruptedWrites(temp.path());
+        removeStaleTemporaries(temp.path());
+        EXPECT_EQ(during, filesIn(temp.path())) << "held at step " << holdAt << ": the cleanup changed the folder";
+        EXPECT_EQ(0, writer.release()) << "held at step " << holdAt << ": the write failed";
+        EXPECT_EQ(kNew, filesIn(temp.path())) << "held at step " << holdAt;
+        ASSERT_LT(holdAt, 50) << "the steps never end";
+    }
+    EXPECT_GE(heldBefore, 2) << "holds before the commit point";
+    EXPECT_GE(heldAfter, 2) << "holds after it";
 }
 
 TEST(FileGroupWriteTest, AFileThatCannotBeStagedChangesNothing)

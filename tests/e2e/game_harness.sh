@@ -26,13 +26,16 @@ SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$WORK/sanitizer"
 export LSAN_OPTIONS="suppressions=$SOURCE_DIR/tools/lsan.supp:print_suppressions=0:exitcode=0"
 GAME_PID=""
+# A second game a script runs beside the first.
+OTHER_GAME_PID=""
 XVFB_PID=""
 
 cleanup() {
     local status=$?
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+    [ -n "$OTHER_GAME_PID" ] && kill "$OTHER_GAME_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    bash "$SOURCE_DIR/tools/sanitizer-check.sh" "$WORK"/sanitizer.* "$WORK/stderr" || status=1
+    bash "$SOURCE_DIR/tools/sanitizer-check.sh" "$WORK"/sanitizer.* "$WORK"/stderr* || status=1
     rm -rf "$WORK"
     exit "$status"
 }
