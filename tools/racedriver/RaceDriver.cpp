@@ -17,7 +17,7 @@
 //   report <updates>   reports the car every that many updates from now on
 //   ray <x> <y> <z> <dx> <dy> <dz> <length>   the static shape a ray hits first
 //   timescale <factor>   runs the race clock that many times the wall clock, in this race and
-//                 the next (the physics still simulates at most 0.1 s a frame, in its fixed steps)
+//                 the next (the physics still simulates at most 0.1 s an update, in its fixed steps)
 // usage: quillmor_racedriver <control file> <track file>...   (run from the build's bin folder)
 #include "DebugOverlay.h"
 #include "GameManager.h"
