@@ -6,8 +6,11 @@
 # The command runs in a session of its own: SIGINT, SIGHUP and SIGTERM, sent to this launcher
 # alone or to its process group (a terminal's Ctrl+C and close), reach it once, through the
 # launcher, and it ends as it handles them; its status is passed on, the server gone by then.
+# The command starts with SIGINT and SIGQUIT at their default, as from a terminal; a hangup
+# ignored at the launcher's start (nohup) stays ignored.
 # The server belongs to tools/xvfb-watchdog.sh, which outlives the launcher: a launcher
-# killed (SIGKILL) has its command ended with SIGTERM, then the server.
+# killed (SIGKILL) before it has seen its command end has the command ended with SIGTERM,
+# then the server.
 # usage: xvfb-run.sh <command> [arguments...]
 set -euo pipefail
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -42,11 +45,17 @@ export LSAN_OPTIONS="suppressions=$tools/lsan.supp:print_suppressions=0:exitcode
 
 # Each SIGINT, SIGHUP and SIGTERM the launcher gets is passed to the command, once: a second
 # Ctrl+C ends the game at once, losing its run. One that comes before the command's pid is
-# known is passed as soon as it is.
+# known is passed as soon as it is; one that comes after the command has been reaped goes
+# nowhere, as its pid may be another process's by then.
 command=""
 early=""
+reaped=""
+interrupted=""
 pass_on() {
-    if [ -n "$command" ]; then
+    interrupted=yes
+    if [ -n "$reaped" ]; then
+        return 0
+    elif [ -n "$command" ]; then
         kill -s "$1" "$command" 2>/dev/null || true
     else
         early=$1
@@ -56,18 +65,27 @@ trap 'pass_on INT' INT
 trap 'pass_on HUP' HUP
 trap 'pass_on TERM' TERM
 # setsid makes the background command a session of its own, in place (it leads no group), so
-# $! is the command's pid. A background command would read /dev/null: it reads the launcher's
-# input as a command in the foreground does. Bash starts it with SIGINT and SIGQUIT ignored; the
-# game sets its own handling of SIGINT whatever it was given. A hangup the launcher was started
-# to ignore (nohup) stays ignored in the command, and bash cannot trap it here.
-setsid "$@" <&0 2>"$folder/errors" 4>&- &
+# $! is the command's pid; env then hands it SIGINT and SIGQUIT at their default, as bash
+# starts a background command with them ignored. A background command would read /dev/null: it
+# reads the launcher's input as a command in the foreground does. A hangup the launcher was
+# started to ignore (nohup) stays ignored in the command, and bash cannot trap it here.
+setsid env --default-signal=INT,QUIT -- "$@" <&0 2>"$folder/errors" 4>&- &
 command=$!
 echo "$command" >&4
 [ -z "$early" ] || pass_on "$early"
-# A trapped signal ends wait early; a command already gone keeps its status for the last wait.
-while kill -0 "$command" 2>/dev/null; do wait "$command" || true; done
-status=0
-wait "$command" || status=$?
+# A trapped signal ends wait early with 128 and its number, which the command's own status may
+# be too: its trap marks it, and the command is waited for again. A command already reaped
+# keeps its status for the next wait.
+status=""
+until [ -n "$status" ]; do
+    interrupted=""
+    status=0
+    wait "$command" || status=$?
+    [ -z "$interrupted" ] || status=""
+done
+# Reaped: the watchdog is told, and leaves the pid alone.
+reaped=yes
+echo reaped >&4
 # A closed terminal refuses the copy; the status still counts. Shown, the output is removed: the
 # watchdog shows what is left there when it ended the command itself.
 cat "$folder/errors" >&2 || true

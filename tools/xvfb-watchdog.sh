@@ -3,10 +3,11 @@
 # launcher ended: a launcher killed outright (SIGKILL) runs no cleanup of its own. Started by
 # the launcher in a session of its own, with the launcher's pipe as its input (the launcher
 # holds the only write end: the pipe ends when the launcher does) and fd 3 open on the pipe the
-# launcher waits on for the display. The launcher writes the pid of the command it runs; a
-# command still running once the launcher is gone is asked to end with SIGTERM, as a logout
-# asks the game (it saves what a quit saves), and waited for. Then the server ends and the
-# launcher's folder is removed.
+# launcher waits on for the display. The launcher writes the pid of the command it runs, and
+# the line "reaped" once it has seen the command end. A command the launcher did not see end is
+# asked to end with SIGTERM once the launcher is gone, as a logout asks the game (it saves what
+# a quit saves), and waited for; a reaped command's pid may be another process's by then. Then
+# the server ends and the launcher's folder is removed.
 # usage: xvfb-watchdog.sh <the launcher's temporary folder>
 set -uo pipefail
 folder=$1
@@ -27,10 +28,12 @@ exec 3>&-
 running() { ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; }
 
 command=""
+reaped=""
 read -r command || true
+read -r reaped || true
 # Whatever else the pipe brings, until its end.
 cat >/dev/null
-if [ -n "$command" ] && running "$command"; then
+if [ -n "$command" ] && [ "$reaped" != reaped ] && running "$command"; then
     kill -s TERM "$command" 2>/dev/null
     while running "$command"; do sleep 0.1; done
 fi

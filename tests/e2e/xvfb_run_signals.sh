@@ -9,6 +9,7 @@
 # launcher started runs and its temporary files are gone, within seconds.
 # usage: xvfb_run_signals.sh <build folder> <whom>:<signal>...
 source "$(dirname "$0")/game_harness.sh" "$1"
+source "$(dirname "$0")/processes.sh"
 shift
 
 RACE_FILES="$BUILD_DIR/tools/quillmor_race_files"
@@ -24,41 +25,6 @@ TEMPORARY=""
 
 write_fast_race_settings
 write_sprint_track
-
-# A process as "<pid>:<start>": a process given the pid again once it has ended (other builds
-# and tests beside this one go through the pids in a minute or two) has another start.
-process() {
-    local stat
-    stat=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null) || return 1
-    echo "$1:$(cut -d ' ' -f 20 <<<"$stat")"
-}
-
-# Whether the process $1 ("<pid>:<start>") runs: an ended one may wait a while as a zombie for
-# its parent.
-alive() {
-    local stat
-    stat=$(sed 's/.*) //' "/proc/${1%%:*}/stat" 2>/dev/null) || return 1
-    [ "$(cut -d ' ' -f 1 <<<"$stat")" != Z ] && [ "$(cut -d ' ' -f 20 <<<"$stat")" = "${1#*:}" ]
-}
-
-# Whether the process $1 has ended or ends within $2 seconds.
-ends_within() {
-    local until=$((SECONDS + $2))
-    while alive "$1"; do
-        [ "$SECONDS" -lt "$until" ] || return 1
-        sleep 0.05
-    done
-}
-
-# The processes below the pid $1, found from the launcher, not by name: other tests run games
-# and servers beside this one.
-descendants() {
-    local child
-    for child in $(pgrep -P "$1"); do
-        process "$child" || true
-        descendants "$child"
-    done
-}
 
 # The process among STARTED whose name is $1.
 started_as() {
