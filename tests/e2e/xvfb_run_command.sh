@@ -178,7 +178,7 @@ watchdog_case() {
 # having reaped the command, the launcher waits; the test places a process at the command's pid
 # and, for "INT", sends the launcher SIGINT, then lets the copy go on.
 reused_inside() {
-    local how=$1 started=$SECONDS pid other each
+    local how=$1 started=$SECONDS pid other
     mkfifo "$WORK/errors"
     (exec bash "$TOOLS/xvfb-run.sh" sh -c 'echo $$ >"$1"; yes error | head -c 200000 >&2' sh "$WORK/command" \
         >"$WORK/stdout" 2>"$WORK/errors") &
@@ -202,10 +202,7 @@ reused_inside() {
     cat <&5 >/dev/null &
     launcher_ends_within 60 || fail "the launcher still runs a minute after its errors were copied"
     [ "$STATUS" = 0 ] || fail "status $STATUS, not the command's 0"
-    for each in $STARTED; do
-        ends_within "$each" 10 || fail "left running: $(ps -o pid=,args= -p "${each%%:*}")"
-    done
-    STARTED=""
+    nothing_left "the command's pid reused ($how)"
     alive "$UNRELATED" || fail "the process now at the command's old pid was ended (${how})"
     kill -s KILL "$other"
     wait "$other" 2>/dev/null || true
