@@ -22,8 +22,16 @@ SCRIPT="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 BUILD_DIR=$1
 shift
 
-# Run again by itself in a pid namespace of its own (see reused_inside), it has a /tmp of its own.
-[[ "$*" != inside:* ]] || mount -t tmpfs -o mode=1777 tmpfs /tmp
+# Run again by itself in a pid namespace of its own (see reused_inside), it has a /tmp of its own,
+# made on the empty folder PRIVATE_TMP and moved over /tmp, with a copy of the launcher's tools
+# in it: the source tree itself may lie below /tmp (a clone there).
+if [[ "$*" == inside:* ]]; then
+    mount -t tmpfs -o mode=1777 tmpfs "$PRIVATE_TMP"
+    mkdir "$PRIVATE_TMP/tools"
+    cp "$TOOLS"/{xvfb-run.sh,xvfb-watchdog.sh,sanitizer-check.sh,lsan.supp} "$PRIVATE_TMP/tools/"
+    mount --move "$PRIVATE_TMP" /tmp
+    TOOLS=/tmp/tools
+fi
 WORK=$(mktemp -d /tmp/quillmor-e2e-XXXXXX)
 LAUNCHER=""
 # What the launcher started (see processes.sh), and its temporary folder.
@@ -185,7 +193,8 @@ reused_inside() {
     LAUNCHER=$!
     exec 5<"$WORK/errors"
     until pgrep -P "$LAUNCHER" -x cat >/dev/null; do
-        kill -0 "$LAUNCHER" 2>/dev/null || fail "the launcher ended before it copied the command's errors"
+        kill -0 "$LAUNCHER" 2>/dev/null ||
+            fail "the launcher ended before it copied the command's errors: $(timeout 5 head -c 2000 <&5)"
         [ $((SECONDS - started)) -lt 120 ] || fail "the launcher did not copy the command's errors in two minutes"
         sleep 0.05
     done
@@ -215,7 +224,8 @@ reused_case() {
         echo "SKIP: placing a process at a chosen pid needs a pid namespace, which needs root"
         exit 77
     fi
-    unshare --pid --fork --mount-proc --net bash "$SCRIPT" "$BUILD_DIR" "inside:$how" ||
+    mkdir -p "$WORK/private-tmp"
+    PRIVATE_TMP="$WORK/private-tmp" unshare --pid --fork --mount-proc --net bash "$SCRIPT" "$BUILD_DIR" "inside:$how" ||
         fail "a process at the command's old pid was not left alone ($how)"
 }
 
