@@ -2,6 +2,8 @@
 // gives a GLSL 1.20 source that compiles and declares exactly the uniforms the layer binds.
 #include "paging/GrassProgram.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -83,7 +85,10 @@ TEST(GrassProgramTest, EveryCombinationCompilesWithTheUniformsTheLayerBinds)
 
     const GrassTechnique techniques[] = {GRASSTECH_QUAD, GRASSTECH_CROSSQUADS, GRASSTECH_SPRITE};
     const FadeTechnique fades[] = {FADETECH_ALPHA, FADETECH_GROW, FADETECH_ALPHAGROW};
-    const std::string file = ::testing::TempDir() + "grass_program_test.vert";
+    // A folder of its own: another run of these tests beside this one (the other build's) writes
+    // the same name.
+    const TempFolder folder;
+    const std::string file = folder.path() + "grass_program_test.vert";
     for (GrassTechnique technique : techniques)
         for (FadeTechnique fade : fades)
             for (bool animate : {false, true})
@@ -115,6 +120,7 @@ TEST(GrassProgramTest, TheValidatorRefusesABrokenSource)
     std::string source = GrassProgram::vertexSource({});
     source.replace(source.find("uniform float fadeRange;"), 24, "");
     std::string output;
-    EXPECT_NE(validate(validator, source, ::testing::TempDir() + "grass_program_broken.vert", output), 0);
+    const TempFolder folder;
+    EXPECT_NE(validate(validator, source, folder.path() + "grass_program_broken.vert", output), 0);
 }
 }
