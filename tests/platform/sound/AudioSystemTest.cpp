@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <dirent.h>
+#include <filesystem>
 
 using namespace soundtest;
 
@@ -299,7 +300,11 @@ TEST(AudioSystemDevice, TheNullDriverPlaysIntoNothing)
             auto channel = system.playSound(sound, false);
             const bool playing = channel && channel->isPlaying();
             system.update();
-            std::exit(started && system.sourceCount() == 20 && playing ? 0 : 1);
+            const bool passed = started && system.sourceCount() == 20 && playing;
+            // The child runs the test from its start, with a folder of its own, and std::exit
+            // skips the folder's destructor.
+            std::filesystem::remove_all(folder.path());
+            std::exit(passed ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
